@@ -1,0 +1,68 @@
+// Checked size arithmetic for every width, height, pitch and buffer size.
+//
+// Host values reach these helpers unfiltered. Each helper either produces a
+// value that is safe to allocate and address with, or refuses; none of them can
+// overflow, on 32-bit targets included.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kelto {
+
+// The largest pixel buffer the library creates. Keeping biSizeImage + 4 spare
+// bytes within a signed 32-bit value keeps every int offset into a buffer valid.
+constexpr int64_t kMaxPixelBytes = INT32_MAX - 64;
+
+inline bool IsStoredBitCount(int bitCount) {
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
+           bitCount == 24 || bitCount == 32;
+}
+
+// Row pitch: ((bitCount * width + 31) >> 3) with the two low bits cleared.
+// Refuses negative inputs and products that do not fit in 32 bits.
+inline bool ComputePitch(int64_t width, int64_t bitCount, int32_t* pitch) {
+    if (width < 0 || bitCount < 0 || bitCount > 32) return false;
+    const int64_t bits = width * bitCount + 31;
+    if (bits > INT32_MAX) return false;
+    *pitch = static_cast<int32_t>((bits >> 3) & ~int64_t{3});
+    return true;
+}
+
+// pitch * height, refused when it exceeds kMaxPixelBytes.
+inline bool ComputeImageBytes(int64_t pitch, int64_t height, int64_t* bytes) {
+    if (pitch < 0 || height < 0) return false;
+    if (height != 0 && pitch > kMaxPixelBytes / height) return false;
+    *bytes = pitch * height;
+    return true;
+}
+
+// Entries of the colour table that a header of this bit count carries when it
+// is shaped by the library: 2^bitCount up to 8 bits, none above.
+inline int64_t DefaultPaletteEntries(int64_t bitCount) {
+    return bitCount > 8 ? 0 : (int64_t{1} << (bitCount < 0 ? 0 : bitCount));
+}
+
+// Size of header plus colour table: 40 above 8 bits, else 40 + 4 * n where n is
+// biClrUsed, or 2^bitCount when that is 0. Computed in 64 bits.
+inline int64_t ColourTableRuleSize(int64_t bitCount, uint32_t clrUsed) {
+    if (bitCount > 8) return 40;
+    const int64_t n = clrUsed != 0 ? int64_t{clrUsed} : DefaultPaletteEntries(bitCount);
+    return 40 + 4 * n;
+}
+
+// a * b for sizes, refused when it overflows or exceeds limit.
+inline bool CheckedProduct(int64_t a, int64_t b, int64_t limit, int64_t* out) {
+    if (a < 0 || b < 0) return false;
+    if (a != 0 && b > limit / a) return false;
+    *out = a * b;
+    return true;
+}
+
+// Saturates a 64-bit intermediate to the int range, for clipping sums whose
+// exact value only matters up to the size of an image.
+inline int ClampToInt(int64_t v) {
+    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int>(v));
+}
+
+}  // namespace kelto

@@ -1,0 +1,140 @@
+#include "image/DibImage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "image/CheckedSize.h"
+
+using kelto::ColourTableRuleSize;
+using kelto::ComputeImageBytes;
+using kelto::ComputePitch;
+using kelto::IsStoredBitCount;
+
+namespace {
+
+// Header block bytes for a shape made by SetContent: 40 above 8 bits, else room
+// for 2^bitCount colour entries.
+size_t HeaderBlockBytes(int bitCount) {
+    return bitCount > 8 ? 40 : 40 + 4 * (size_t{1} << bitCount);
+}
+
+// A packed description the image can represent exactly: a 40-byte header,
+// bottom-up, uncompressed, a stored bit depth, and sizes that fit its blocks.
+bool IsRepresentableDescription(const BITMAPINFOHEADER& h) {
+    if (h.biSize != 40 || h.biWidth < 0 || h.biHeight < 0) return false;
+    if (!IsStoredBitCount(h.biBitCount) || h.biCompression != 0) return false;
+    int32_t pitch = 0;
+    int64_t bytes = 0;
+    if (!ComputePitch(h.biWidth, h.biBitCount, &pitch) ||
+        !ComputeImageBytes(pitch, h.biHeight, &bytes))
+        return false;
+    if (int64_t{h.biSizeImage} > bytes) return false;
+    if (h.biBitCount <= 8 && h.biClrUsed > (uint32_t{1} << h.biBitCount)) return false;
+    return true;
+}
+
+}  // namespace
+
+DibImage::DibImage(const BITMAPINFO* info, const void* bits) {
+    if (info == nullptr || !IsRepresentableDescription(info->bmiHeader)) return;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const size_t infoSize = static_cast<size_t>(ColourTableRuleSize(h.biBitCount, h.biClrUsed));
+    if (bits == nullptr) bits = reinterpret_cast<const uint8_t*>(info) + infoSize;
+    if (!SetContent(h.biWidth, h.biHeight, h.biBitCount)) return;
+    std::memcpy(info_.get(), info, infoSize);
+    std::memcpy(bits_.get(), bits, h.biSizeImage);
+}
+
+DibImage::~DibImage() = default;
+
+int DibImage::SetContent(int width, int height, int bitCount) {
+    if (width < 0 || height < 0) return 0;
+    if (!IsStoredBitCount(bitCount) && !(bitCount == 0 && width == 0 && height == 0)) return 0;
+    if (width == Width() && height == Height() && bitCount == BitCount()) return 1;
+
+    int32_t pitch = 0;
+    int64_t imageBytes = 0;
+    if (!ComputePitch(width, bitCount, &pitch) || !ComputeImageBytes(pitch, height, &imageBytes))
+        return 0;
+
+    Release();
+    const size_t infoBytes = HeaderBlockBytes(bitCount);
+    const size_t bitsBytes = static_cast<size_t>(imageBytes) + 4;
+    std::unique_ptr<BITMAPINFO, kelto::FreeDeleter> info(
+        static_cast<BITMAPINFO*>(std::calloc(1, infoBytes)));
+    std::unique_ptr<uint8_t, kelto::FreeDeleter> bits(
+        static_cast<uint8_t*>(std::calloc(1, bitsBytes)));
+    if (!info || !bits) return 0;
+
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    h.biSize = 40;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<uint16_t>(bitCount);
+    h.biSizeImage = static_cast<uint32_t>(imageBytes);
+
+    pitch_ = pitch;
+    info_ = std::move(info);
+    bits_ = std::move(bits);
+    infoBytes_ = infoBytes;
+    bitsBytes_ = bitsBytes;
+    return 1;
+}
+
+void DibImage::Release() {
+    palette_.reset();
+    bits_.reset();
+    info_.reset();
+    pitch_ = 0;
+    bitsBytes_ = 0;
+    infoBytes_ = 0;
+}
+
+bool DibImage::CopyFrom(const DibImage& source) {
+    if (&source == this) return true;
+    if (!SetContent(source.Width(), source.Height(), source.BitCount())) {
+        Release();
+        return false;
+    }
+    // Headers that a host edited may claim more than either block holds.
+    const size_t pixelBytes =
+        std::min({size_t{DataSize()}, bitsBytes_, source.bitsBytes_});
+    if (pixelBytes != 0) std::memcpy(bits_.get(), source.bits_.get(), pixelBytes);
+    if (BitCount() > 8) return true;
+
+    const size_t infoBytes = std::min(
+        {static_cast<size_t>(std::min<int64_t>(source.InfoSize(), INT32_MAX)), source.infoBytes_,
+         infoBytes_});
+    std::memcpy(info_.get(), source.info_.get(), infoBytes);
+    palette_.reset();
+    return true;
+}
+
+bool DibImage::HasPixels() const {
+    if (!bits_ || !info_) return false;
+    const BITMAPINFOHEADER& h = info_->bmiHeader;
+    if (h.biWidth < 0 || h.biHeight < 0 || !IsStoredBitCount(h.biBitCount)) return false;
+    int32_t rowBytes = 0;
+    if (!ComputePitch(h.biWidth, h.biBitCount, &rowBytes)) return false;
+    const int64_t pitch = Pitch();
+    return rowBytes <= pitch && pitch * h.biHeight <= static_cast<int64_t>(bitsBytes_);
+}
+
+int DibImage::Pitch() const {
+    if (pitch_ == 0 && info_) {
+        int32_t pitch = 0;
+        if (ComputePitch(info_->bmiHeader.biWidth, info_->bmiHeader.biBitCount, &pitch))
+            pitch_ = pitch;
+    }
+    return pitch_;
+}
+
+int64_t DibImage::InfoSize() const {
+    if (!info_) return 0;
+    return ColourTableRuleSize(info_->bmiHeader.biBitCount, info_->bmiHeader.biClrUsed);
+}
+
+int DibImage::ColourTableCapacity() const {
+    return infoBytes_ > 40 ? static_cast<int>((infoBytes_ - 40) / 4) : 0;
+}
