@@ -1,0 +1,179 @@
+#include "compose/AlphaBlend.h"
+
+#include <memory>
+
+#include "compose/Clip.h"
+#include "compose/PixelMath.h"
+
+namespace kelto {
+namespace {
+
+// Opacities inside 0..100 keep every intermediate within 16 bits; outside that
+// range the same formulas run in 64 bits and keep the low 8 bits of each value.
+bool IsPercent(int v) { return v >= 0 && v <= 100; }
+
+// Beyond this the merge's products of two weights would leave 64 bits.
+constexpr int kWideOpacityLimit = 1000000;
+bool IsWideOpacity(int v) { return v >= -kWideOpacityLimit && v <= kWideOpacityLimit; }
+
+// k = (a * opacity) / 100 for every alpha, once per call.
+void BuildWeightTable(int opacity, uint32_t table[256]) {
+    for (int a = 0; a < 256; ++a) table[a] = static_cast<uint32_t>(a * opacity / 100);
+}
+
+void BlendRow(uint8_t* d, const uint8_t* s, int width, const uint32_t weight[256]) {
+    for (int i = 0; i < width; ++i, d += 4, s += 4) {
+        const uint32_t k = weight[s[3]];
+        const uint32_t inv = 255 - k;
+        d[0] = static_cast<uint8_t>(Div255(s[0] * k + d[0] * inv));
+        d[1] = static_cast<uint8_t>(Div255(s[1] * k + d[1] * inv));
+        d[2] = static_cast<uint8_t>(Div255(s[2] * k + d[2] * inv));
+    }
+}
+
+void BlendRowWide(uint8_t* d, const uint8_t* s, int width, int64_t opacity) {
+    for (int i = 0; i < width; ++i, d += 4, s += 4) {
+        const int64_t k = s[3] * opacity / 100;
+        for (int c = 0; c < 3; ++c)
+            d[c] = static_cast<uint8_t>((s[c] * k + d[c] * (255 - k)) / 255);
+    }
+}
+
+// The weights of one (source alpha, destination alpha) pair.
+struct MergeWeights {
+    int64_t wSrc = 0, wDst = 0, aOut = 0, sum = 0;
+    SmallDivisor bySum;
+};
+
+MergeWeights ComputeMergeWeights(int64_t sa, int64_t da, int64_t srcOpacity, int64_t dstOpacity) {
+    MergeWeights w;
+    w.wSrc = sa * srcOpacity / 100;
+    const int64_t kDst = da * dstOpacity / 100;
+    w.wDst = kDst - (kDst * w.wSrc) / 255;
+    w.aOut = w.wSrc + ((255 - w.wSrc) * kDst) / 255;
+    w.sum = w.wDst + w.wSrc;
+    if (w.sum > 0 && w.sum <= 510) w.bySum = SmallDivisor(static_cast<uint32_t>(w.sum));
+    return w;
+}
+
+// Runs of equal alpha pairs are the common case: the weights are recomputed
+// only when a pixel's pair differs from the last one.
+class MergeCache {
+public:
+    MergeCache(int srcOpacity, int dstOpacity)
+        : srcOpacity_(srcOpacity), dstOpacity_(dstOpacity),
+          weights_(ComputeMergeWeights(255, 255, srcOpacity, dstOpacity)) {}
+
+    const MergeWeights& For(uint8_t sa, uint8_t da) {
+        if (sa != sa_ || da != da_) {
+            sa_ = sa;
+            da_ = da;
+            weights_ = ComputeMergeWeights(sa, da, srcOpacity_, dstOpacity_);
+        }
+        return weights_;
+    }
+
+private:
+    int srcOpacity_, dstOpacity_;
+    uint8_t sa_ = 255, da_ = 255;
+    MergeWeights weights_;
+};
+
+void MergeRow(uint8_t* d, const uint8_t* s, int width, MergeCache& cache) {
+    for (int i = 0; i < width; ++i, d += 4, s += 4) {
+        const MergeWeights& w = cache.For(s[3], d[3]);
+        if (w.sum == 0) {
+            d[0] = d[1] = d[2] = d[3] = 0;
+            continue;
+        }
+        const uint32_t ws = static_cast<uint32_t>(w.wSrc), wd = static_cast<uint32_t>(w.wDst);
+        d[0] = static_cast<uint8_t>(w.bySum.Divide(s[0] * ws + d[0] * wd));
+        d[1] = static_cast<uint8_t>(w.bySum.Divide(s[1] * ws + d[1] * wd));
+        d[2] = static_cast<uint8_t>(w.bySum.Divide(s[2] * ws + d[2] * wd));
+        d[3] = static_cast<uint8_t>(w.aOut);
+    }
+}
+
+void MergeRowWide(uint8_t* d, const uint8_t* s, int width, MergeCache& cache) {
+    for (int i = 0; i < width; ++i, d += 4, s += 4) {
+        const MergeWeights& w = cache.For(s[3], d[3]);
+        if (w.sum == 0) {
+            d[0] = d[1] = d[2] = d[3] = 0;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+            d[c] = static_cast<uint8_t>((s[c] * w.wSrc + d[c] * w.wDst) / w.sum);
+        d[3] = static_cast<uint8_t>(w.aOut);
+    }
+}
+
+bool BothThirtyTwoBit(const DibImage& a, const DibImage& b) {
+    return a.HasPixels() && b.HasPixels() && a.BitCount() == 32 && b.BitCount() == 32;
+}
+
+// When source and destination are one image, rows already written would be read
+// again as source; reading from a private copy keeps the source as it was.
+const DibImage* StableSource(const DibImage& destination, const DibImage& source,
+                             std::unique_ptr<DibImage>& copy) {
+    if (&destination != &source) return &source;
+    copy = std::make_unique<DibImage>();
+    if (!copy->CopyFrom(source)) return nullptr;
+    return copy.get();
+}
+
+// Walks the clipped rectangle row by row, top row first, one pitch per row.
+template <typename RowFn>
+int ForEachRow(DibImage& destination, const DibImage& source, const TransferRect& r, RowFn row) {
+    uint8_t* d = destination.PixelAddress(r.dstX, r.dstY);
+    const uint8_t* s = source.PixelAddress(r.srcX, r.srcY);
+    const ptrdiff_t dStep = destination.RowStep(), sStep = source.RowStep();
+    for (int y = 0; y < r.height; ++y, d += dStep, s += sStep) row(d, s, r.width);
+    return 1;
+}
+
+}  // namespace
+
+int AlphaBlend(DibImage& destination, const DibImage& source, int dstX, int dstY, int width,
+               int height, int srcX, int srcY, int opacity) {
+    if (srcX < 0 || srcY < 0) return 0;
+    if (!BothThirtyTwoBit(destination, source)) return 0;
+    const TransferRect r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
+                                        srcY, SourceOrigin::MustBeInside);
+    if (r.Empty()) return 1;
+    std::unique_ptr<DibImage> copy;
+    const DibImage* src = StableSource(destination, source, copy);
+    if (!src) return 0;
+    if (IsPercent(opacity)) {
+        uint32_t weight[256];
+        BuildWeightTable(opacity, weight);
+        return ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
+            BlendRow(d, s, n, weight);
+        });
+    }
+    return ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
+        BlendRowWide(d, s, n, opacity);
+    });
+}
+
+int MergeImage(DibImage& destination, const DibImage& source, int dstX, int dstY, int width,
+               int height, int srcX, int srcY, int srcOpacity, int dstOpacity) {
+    if (!BothThirtyTwoBit(destination, source)) return 0;
+    if (!IsWideOpacity(srcOpacity) || !IsWideOpacity(dstOpacity)) return 0;
+    const TransferRect r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
+                                        srcY, SourceOrigin::Clip);
+    if (r.Empty()) return 1;
+    std::unique_ptr<DibImage> copy;
+    const DibImage* src = StableSource(destination, source, copy);
+    if (!src) return 0;
+    MergeCache cache(srcOpacity, dstOpacity);
+    if (IsPercent(srcOpacity) && IsPercent(dstOpacity)) {
+        return ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
+            MergeRow(d, s, n, cache);
+        });
+    }
+    return ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
+        MergeRowWide(d, s, n, cache);
+    });
+}
+
+}  // namespace kelto

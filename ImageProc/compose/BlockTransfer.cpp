@@ -1,0 +1,100 @@
+#include "compose/BlockTransfer.h"
+
+#include <cstring>
+#include <memory>
+
+#include "compose/Clip.h"
+
+namespace kelto {
+namespace {
+
+const DibImage* StableSource(const DibImage& destination, const DibImage& source,
+                             std::unique_ptr<DibImage>& copy) {
+    if (&destination != &source) return &source;
+    copy = std::make_unique<DibImage>();
+    if (!copy->CopyFrom(source)) return nullptr;
+    return copy.get();
+}
+
+// Mask value of a source pixel, by the source's depth.
+enum class MaskForm { Level8, Blue24, Alpha32 };
+
+template <MaskForm form>
+void MaskRow(uint8_t* d, const uint8_t* s, int width) {
+    constexpr int step = form == MaskForm::Level8 ? 1 : (form == MaskForm::Blue24 ? 3 : 4);
+    constexpr int offset = form == MaskForm::Alpha32 ? 3 : 0;
+    for (int i = 0; i < width; ++i, d += 4, s += step) {
+        const uint8_t m = s[offset];
+        if (m == 0) d[0] = d[1] = d[2] = 0;
+        d[3] = m;
+    }
+}
+
+template <typename RowFn>
+void ForEachRow(DibImage& destination, const DibImage& source, const TransferRect& r, RowFn row) {
+    uint8_t* d = destination.PixelAddress(r.dstX, r.dstY);
+    const uint8_t* s = source.PixelAddress(r.srcX, r.srcY);
+    const ptrdiff_t dStep = destination.RowStep(), sStep = source.RowStep();
+    for (int y = 0; y < r.height; ++y, d += dStep, s += sStep) row(d, s, r.width);
+}
+
+}  // namespace
+
+int BltImage(DibImage& destination, const DibImage& source, int dstX, int dstY, int width,
+             int height, int srcX, int srcY) {
+    if (destination.BitCount() != source.BitCount()) return 0;
+    if (!destination.HasPixels() || !source.HasPixels()) return 0;
+    const TransferRect r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
+                                        srcY, SourceOrigin::Clip);
+    const int bitCount = source.BitCount();
+    const int64_t rowBytes = int64_t{bitCount} * r.width / 8;
+    if (rowBytes <= 0) return 0;
+    if (r.height <= 0) return 1;
+    std::unique_ptr<DibImage> copy;
+    const DibImage* src = StableSource(destination, source, copy);
+    if (!src) return 0;
+    const size_t n = static_cast<size_t>(rowBytes);
+    ForEachRow(destination, *src, r,
+               [n](uint8_t* d, const uint8_t* s, int) { std::memcpy(d, s, n); });
+    return 1;
+}
+
+int BltMask(DibImage& destination, const DibImage& source, int dstX, int dstY, int width,
+            int height, int srcX, int srcY) {
+    if (destination.BitCount() != source.BitCount() || srcX < 0 || srcY < 0) return 0;
+    if (source.BitCount() != 32 || !destination.HasPixels() || !source.HasPixels()) return 0;
+    const TransferRect r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
+                                        srcY, SourceOrigin::MustBeInside);
+    if (r.Empty()) return 1;
+    std::unique_ptr<DibImage> copy;
+    const DibImage* src = StableSource(destination, source, copy);
+    if (!src) return 0;
+    ForEachRow(destination, *src, r, [](uint8_t* d, const uint8_t* s, int n) {
+        for (int i = 0; i < n; ++i) d[4 * i + 3] = s[4 * i + 3];
+    });
+    return 1;
+}
+
+int BltMaskEx(DibImage& destination, const DibImage& source, int dstX, int dstY, int width,
+              int height, int srcX, int srcY) {
+    if (srcX < 0 || srcY < 0) return 0;
+    if (destination.BitCount() != 32 || !destination.HasPixels()) return 0;
+    const int depth = source.BitCount();
+    if ((depth != 8 && depth != 24 && depth != 32) || !source.HasPixels()) return 0;
+    const TransferRect r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
+                                        srcY, SourceOrigin::MustBeInside);
+    if (r.Empty()) return 1;
+    // A mask read from the image it is written into reads the mask as it was.
+    std::unique_ptr<DibImage> copy;
+    const DibImage* src = StableSource(destination, source, copy);
+    if (!src) return 0;
+    if (depth == 8)
+        ForEachRow(destination, *src, r, MaskRow<MaskForm::Level8>);
+    else if (depth == 24)
+        ForEachRow(destination, *src, r, MaskRow<MaskForm::Blue24>);
+    else
+        ForEachRow(destination, *src, r, MaskRow<MaskForm::Alpha32>);
+    return 1;
+}
+
+}  // namespace kelto
