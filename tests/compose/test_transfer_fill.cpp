@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+#include "TestImages.h"
+
+namespace {
+
+constexpr uint32_t kA = 0xFF0000FF, kB = 0xFF00FF00;
+
+uint32_t Word(DibImage* image, int x, int y) {
+    uint32_t v;
+    std::memcpy(&v, PixelAt(image, x, y), 4);
+    return v;
+}
+
+// Each pixel's bytes hold its coordinates, so a copy shows where it came from.
+ImagePtr Numbered(int w, int h, int bpp) {
+    ImagePtr image = NewImage(w, h, bpp);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * bpp / 8; ++x) PixelAt(image.get(), 0, y)[x] = uint8_t(16 * y + x);
+    return image;
+}
+
+TEST(BltImage, CopiesWholeBytesBetweenEqualDepths) {
+    ImagePtr src = Numbered(5, 3, 24), dst = NewImage(5, 3, 24);
+    ASSERT_EQ(DIBltImage(dst.get(), src.get(), 2, 0, -1, -1, 1, 0), 1);
+    // Source byte 3 of the row lands at destination byte 6; three pixels fit.
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(PixelAt(dst.get(), 0, 0)[6 + i], 3 + i) << i;
+    EXPECT_EQ(PixelAt(dst.get(), 0, 0)[5], 0);
+
+    ImagePtr rgba = NewImage(5, 3, 32);
+    EXPECT_EQ(DIBltImage(rgba.get(), src.get(), 0, 0, -1, -1, 0, 0), 0);
+}
+
+TEST(BltImage, NegativeSourceOffsetMovesTheDestination) {
+    ImagePtr src = Numbered(8, 2, 32), dst = NewImage(8, 2, 32);
+    ASSERT_EQ(DIBltImage(dst.get(), src.get(), 0, 0, -1, -1, -4, 0), 1);
+    EXPECT_EQ(Word(dst.get(), 3, 0), 0u);
+    EXPECT_EQ(Word(dst.get(), 4, 0), Word(src.get(), 0, 0));
+    EXPECT_EQ(Word(dst.get(), 7, 1), Word(src.get(), 3, 1));
+}
+
+TEST(BltImage, ZeroWidthFailsZeroHeightSucceeds) {
+    ImagePtr src = Numbered(4, 4, 32), dst = NewImage(4, 4, 32);
+    EXPECT_EQ(DIBltImage(dst.get(), src.get(), 4, 0, -1, -1, 0, 0), 0);
+    EXPECT_EQ(DIBltImage(dst.get(), src.get(), 0, 4, -1, -1, 0, 0), 1);
+    EXPECT_EQ(DIBltImage(dst.get(), src.get(), INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MIN, 0), 0);
+    EXPECT_EQ(DIBltImage(dst.get(), src.get(), INT_MAX, 0, INT_MAX, 1, 0, 0), 0);
+}
+
+TEST(BltImage, OverlappingRectanglesOfOneImageMoveThePicture) {
+    ImagePtr image = Numbered(4, 4, 32);
+    ImagePtr original = CloneImage(image.get());
+    ASSERT_EQ(DIBltImage(image.get(), image.get(), 0, 1, -1, -1, 0, 0), 1);
+    for (int y = 1; y < 4; ++y)
+        EXPECT_EQ(Word(image.get(), 2, y), Word(original.get(), 2, y - 1)) << y;
+}
+
+TEST(BltMask, CopiesAlphaOnly) {
+    ImagePtr src = NewImage(2, 1, 32), dst = NewImage(2, 1, 32);
+    SetBgra(src.get(), 0, 0, {1, 2, 3, 0});
+    SetBgra(src.get(), 1, 0, {1, 2, 3, 90});
+    FillBgra(dst.get(), {40, 50, 60, 255});
+    ASSERT_EQ(DIBltMask(dst.get(), src.get(), 0, 0, -1, -1, 0, 0), 1);
+    EXPECT_EQ(GetBgra(dst.get(), 0, 0), (Bgra{40, 50, 60, 0}));
+    EXPECT_EQ(GetBgra(dst.get(), 1, 0), (Bgra{40, 50, 60, 90}));
+    EXPECT_EQ(DIBltMask(dst.get(), src.get(), 0, 0, -1, -1, -1, 0), 0);
+    ImagePtr rgb = NewImage(2, 1, 24);
+    EXPECT_EQ(DIBltMask(dst.get(), rgb.get(), 0, 0, -1, -1, 0, 0), 0);
+}
+
+TEST(BltMaskEx, EachSourceDepthGivesItsMask) {
+    ImagePtr level = NewImage(2, 1, 8), rgb = NewImage(2, 1, 24), rgba = NewImage(2, 1, 32);
+    PixelAt(level.get(), 0, 0)[0] = 0;
+    PixelAt(level.get(), 1, 0)[0] = 255;
+    SetBgra(rgb.get(), 0, 0, {0, 0, 255, 0});  // pure red: blue byte 0
+    PixelAt(rgb.get(), 1, 0)[0] = 128;
+    SetBgra(rgba.get(), 0, 0, {9, 9, 9, 0});
+    SetBgra(rgba.get(), 1, 0, {9, 9, 9, 60});
+    const struct {
+        DibImage* mask;
+        uint8_t second;
+    } cases[] = {{level.get(), 255}, {rgb.get(), 128}, {rgba.get(), 60}};
+    for (const auto& c : cases) {
+        ImagePtr dst = NewImage(2, 1, 32);
+        FillBgra(dst.get(), {40, 50, 60, 200});
+        ASSERT_EQ(DIBltMaskEx(dst.get(), c.mask, 0, 0, -1, -1, 0, 0), 1);
+        EXPECT_EQ(GetBgra(dst.get(), 0, 0), (Bgra{0, 0, 0, 0}));
+        EXPECT_EQ(GetBgra(dst.get(), 1, 0), (Bgra{40, 50, 60, c.second}));
+    }
+    ImagePtr dst = NewImage(2, 1, 32), nibble = NewImage(2, 1, 4), empty = NewImage();
+    EXPECT_EQ(DIBltMaskEx(dst.get(), nibble.get(), 0, 0, -1, -1, 0, 0), 0);
+    EXPECT_EQ(DIBltMaskEx(dst.get(), empty.get(), 0, 0, -1, -1, 0, 0), 0);
+    EXPECT_EQ(DIBltMaskEx(rgb.get(), level.get(), 0, 0, -1, -1, 0, 0), 0);
+}
+
+TEST(Fill, StoresTheValueInEveryPixel) {
+    ImagePtr image = NewImage(3, 2, 32);
+    ASSERT_EQ(DIFillColor32(image.get(), 255), 1);
+    EXPECT_EQ(GetBgra(image.get(), 2, 1), (Bgra{255, 0, 0, 0}));
+    ImagePtr rgb = NewImage(3, 2, 24), empty = NewImage();
+    EXPECT_EQ(DIFillColor32(rgb.get(), 255), 0);
+    EXPECT_EQ(DIFillColor32(empty.get(), 255), 0);
+    EXPECT_EQ(DIFillColor32(nullptr, 255), 0);
+}
+
+TEST(Fill, RectangleIsClippedOrRefused) {
+    ImagePtr image = NewImage(10, 4, 32);
+    ASSERT_EQ(DIFillColor32Ex(image.get(), kA, -5, 0, 10, -1), 1);
+    EXPECT_EQ(Word(image.get(), 4, 3), kA);
+    EXPECT_EQ(Word(image.get(), 5, 0), 0u);
+    EXPECT_EQ(DIFillColor32Ex(image.get(), kB, 10, 0, 1, 1), 0);
+    EXPECT_EQ(DIFillColor32Ex(image.get(), kB, -20, 0, 10, 1), 0);
+    EXPECT_EQ(DIFillColor32Ex(image.get(), kB, 0, 4, 1, 1), 0);
+    EXPECT_EQ(DIFillColor32Ex(image.get(), kB, INT_MIN, INT_MIN, INT_MAX, INT_MAX), 0);
+    EXPECT_EQ(DIFillColor32Ex(image.get(), kB, INT_MAX, 0, INT_MAX, 1), 0);
+    ASSERT_EQ(DIFillColor32Ex(image.get(), kB, -3, -3, INT_MAX, INT_MAX), 1);
+    EXPECT_EQ(Word(image.get(), 9, 3), kB);
+}
+
+TEST(Checkerboard, CellsAlternateFromTheTopLeft) {
+    ImagePtr image = NewImage(25, 10, 32);
+    ASSERT_EQ(DIFillPatchColor32(image.get(), 10, 10, kA, kB), 1);
+    EXPECT_EQ(Word(image.get(), 0, 0), kA);
+    EXPECT_EQ(Word(image.get(), 10, 9), kB);
+    EXPECT_EQ(Word(image.get(), 24, 5), kA);
+    ImagePtr tall = NewImage(4, 4, 32);
+    ASSERT_EQ(DIFillPatchColor32(tall.get(), 2, 2, kA, kB), 1);
+    EXPECT_EQ(Word(tall.get(), 2, 2), kA);
+    EXPECT_EQ(Word(tall.get(), 0, 2), kB);
+}
+
+TEST(Checkerboard, OffsetsShiftThePattern) {
+    auto board = [](int ox, int oy) {
+        ImagePtr image = NewImage(25, 20, 32);
+        EXPECT_EQ(DIFillPatchColor32Ex(image.get(), 10, 10, kA, kB, ox, oy), 1);
+        return image;
+    };
+    ImagePtr shifted = board(5, 0);
+    EXPECT_EQ(Word(shifted.get(), 4, 0), kB);
+    EXPECT_EQ(Word(shifted.get(), 5, 9), kA);
+    EXPECT_EQ(Word(shifted.get(), 14, 9), kA);
+    EXPECT_EQ(Word(shifted.get(), 15, 0), kB);
+    EXPECT_EQ(Word(shifted.get(), 5, 10), kB);
+    EXPECT_TRUE(SamePixels(board(20, 0).get(), board(0, 0).get()));
+    EXPECT_TRUE(SamePixels(board(-10, 0).get(), board(10, 0).get()));
+    EXPECT_TRUE(SamePixels(board(0, -30).get(), board(0, 10).get()));
+    // Far-away offsets end in bounded time with the same parity rule.
+    EXPECT_TRUE(SamePixels(board(INT_MIN, INT_MAX).get(), board(INT_MIN + 20, INT_MAX - 20).get()));
+}
+
+TEST(Checkerboard, RefusesEmptyOrNegativeCells) {
+    ImagePtr image = NewImage(4, 4, 32);
+    ImagePtr before = CloneImage(image.get());
+    for (int cell : {0, -1, INT_MIN}) {
+        EXPECT_EQ(DIFillPatchColor32(image.get(), cell, 2, kA, kB), 0);
+        EXPECT_EQ(DIFillPatchColor32Ex(image.get(), 2, cell, kA, kB, 1, 1), 0);
+    }
+    EXPECT_TRUE(SamePixels(image.get(), before.get()));
+    ASSERT_EQ(DIFillPatchColor32(image.get(), INT_MAX, INT_MAX, kA, kB), 1);
+    EXPECT_EQ(Word(image.get(), 3, 3), kA);
+}
+
+TEST(MaskImage, CoversTheOutsideByTheColourAlpha) {
+    ImagePtr image = NewImage(30, 30, 32);
+    FillBgra(image.get(), {255, 255, 255, 255});
+    SetBgra(image.get(), 12, 12, {7, 8, 9, 0});
+    const RECT rect{10, 10, 20, 20};
+    ASSERT_EQ(DIMaskImage(image.get(), &rect, 0x80000000u), 1);
+    EXPECT_EQ(GetBgra(image.get(), 0, 0), (Bgra{127, 127, 127, 255}));
+    EXPECT_EQ(GetBgra(image.get(), 20, 15), (Bgra{127, 127, 127, 255}));
+    EXPECT_EQ(GetBgra(image.get(), 10, 10), (Bgra{255, 255, 255, 255}));
+    EXPECT_EQ(GetBgra(image.get(), 12, 12), (Bgra{0, 0, 0, 0}));
+}
+
+// The outside mask equals the composition it stands for: a copy filled with
+// the colour, a transparent hole, merged over the image.
+TEST(MaskImage, MatchesFillAndMergeOnRandomImages) {
+    ImagePtr image = NewImage(23, 17, 32);
+    FillRandom(image.get(), 11);
+    const RECT rect{-4, 3, 9, 40};
+    const uint32_t colour = 0x9A336699;
+    ImagePtr overlay = CloneImage(image.get());
+    DIFillColor32Ex(overlay.get(), colour, 0, 0, -1, -1);
+    DIFillColor32Ex(overlay.get(), 0, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    ImagePtr expected = CloneImage(image.get());
+    ASSERT_EQ(DIMergeImage(expected.get(), overlay.get(), 0, 0, -1, -1, 0, 0, 100, 100), 1);
+    ASSERT_EQ(DIMaskImage(image.get(), &rect, colour), 1);
+    EXPECT_TRUE(SamePixels(image.get(), expected.get()));
+}
+
+TEST(MaskImage, NullConventions) {
+    const RECT rect{0, 0, 1, 1};
+    EXPECT_EQ(DIMaskImage(nullptr, &rect, 0), 1);
+    ImagePtr image = NewImage(2, 2, 32), rgb = NewImage(2, 2, 24);
+    EXPECT_EQ(DIMaskImage(image.get(), nullptr, 0), 0);
+    EXPECT_EQ(DIMaskImage(rgb.get(), &rect, 0), 0);
+    const RECT extreme{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    EXPECT_EQ(DIMaskImage(image.get(), &extreme, 0xFF000000u), 1);
+}
+
+}  // namespace
