@@ -1,5 +1,6 @@
 #include "compose/AlphaBlend.h"
 
+#include <cstring>
 #include <memory>
 
 #include "compose/Clip.h"
@@ -16,18 +17,19 @@ bool IsPercent(int v) { return v >= 0 && v <= 100; }
 constexpr int kWideOpacityLimit = 1000000;
 bool IsWideOpacity(int v) { return v >= -kWideOpacityLimit && v <= kWideOpacityLimit; }
 
-// k = (a * opacity) / 100 for every alpha, once per call.
-void BuildWeightTable(int opacity, uint32_t table[256]) {
-    for (int a = 0; a < 256; ++a) table[a] = static_cast<uint32_t>(a * opacity / 100);
-}
-
-void BlendRow(uint8_t* d, const uint8_t* s, int width, const uint32_t weight[256]) {
-    for (int i = 0; i < width; ++i, d += 4, s += 4) {
-        const uint32_t k = weight[s[3]];
-        const uint32_t inv = 255 - k;
-        d[0] = static_cast<uint8_t>(Div255(s[0] * k + d[0] * inv));
-        d[1] = static_cast<uint8_t>(Div255(s[1] * k + d[1] * inv));
-        d[2] = static_cast<uint8_t>(Div255(s[2] * k + d[2] * inv));
+// With 0 <= opacity <= 100 every value fits 16 bits: a * opacity <= 25500, whose
+// quotient by 100 is exactly (x * 5243) >> 19, and each channel sum
+// s * k + d * (255 - k) <= 65025. Written on 16-bit values the row vectorises.
+void BlendRow(uint8_t* __restrict d, const uint8_t* __restrict s, int width, int opacity) {
+    const uint16_t op = static_cast<uint16_t>(opacity);
+    for (int i = 0; i < width; ++i) {
+        const uint16_t product = static_cast<uint16_t>(s[4 * i + 3] * op);
+        const uint16_t k = static_cast<uint16_t>((uint32_t{product} * 5243u) >> 19);
+        const uint16_t inv = static_cast<uint16_t>(255 - k);
+        for (int c = 0; c < 3; ++c) {
+            const uint16_t x = static_cast<uint16_t>(s[4 * i + c] * k + d[4 * i + c] * inv);
+            d[4 * i + c] = static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8);
+        }
     }
 }
 
@@ -94,6 +96,23 @@ void MergeRow(uint8_t* d, const uint8_t* s, int width, MergeCache& cache) {
     }
 }
 
+// At both opacities 100 an opaque source pixel replaces the destination (its
+// weight is 255 and the destination's 0) and a transparent one leaves it as it
+// is (or clears it when the destination is transparent too): the usual pixels
+// of a picture with a soft edge skip the weights entirely.
+void MergeRowFullOpacity(uint8_t* d, const uint8_t* s, int width, MergeCache& cache) {
+    for (int i = 0; i < width; ++i, d += 4, s += 4) {
+        const uint8_t sa = s[3];
+        if (sa == 255) {
+            std::memcpy(d, s, 4);
+        } else if (sa == 0) {
+            if (d[3] == 0) std::memset(d, 0, 4);
+        } else {
+            MergeRow(d, s, 1, cache);
+        }
+    }
+}
+
 void MergeRowWide(uint8_t* d, const uint8_t* s, int width, MergeCache& cache) {
     for (int i = 0; i < width; ++i, d += 4, s += 4) {
         const MergeWeights& w = cache.For(s[3], d[3]);
@@ -144,10 +163,8 @@ int AlphaBlend(DibImage& destination, const DibImage& source, int dstX, int dstY
     const DibImage* src = StableSource(destination, source, copy);
     if (!src) return 0;
     if (IsPercent(opacity)) {
-        uint32_t weight[256];
-        BuildWeightTable(opacity, weight);
         return ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
-            BlendRow(d, s, n, weight);
+            BlendRow(d, s, n, opacity);
         });
     }
     return ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
@@ -166,6 +183,11 @@ int MergeImage(DibImage& destination, const DibImage& source, int dstX, int dstY
     const DibImage* src = StableSource(destination, source, copy);
     if (!src) return 0;
     MergeCache cache(srcOpacity, dstOpacity);
+    if (srcOpacity == 100 && dstOpacity == 100) {
+        return ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
+            MergeRowFullOpacity(d, s, n, cache);
+        });
+    }
     if (IsPercent(srcOpacity) && IsPercent(dstOpacity)) {
         return ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
             MergeRow(d, s, n, cache);

@@ -5,9 +5,6 @@
 
 namespace kelto {
 
-// x / 255 truncated, exact for 0 <= x <= 65534 (every product of two bytes).
-inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
-
 // Division by a divisor d in 1..510 for numerators up to 255 * d, by a
 // multiply and shift: with m = floor(2^32 / d) + 1 the error term n * (m * d -
 // 2^32) stays below 2^32 for such n, so the quotient is exact.

@@ -85,7 +85,15 @@ TEST_P(RandomImages, KernelsMatchTheFormulas) {
         PixelAt(src.get(), x, 3)[3] = 77;
         PixelAt(dst.get(), x, 3)[3] = 200;
     }
+    // Every fifth pixel fully opaque or fully transparent, for the opaque paths.
+    for (int x = 0; x < 37; x += 5) {
+        PixelAt(src.get(), x, 1)[3] = 255;
+        PixelAt(src.get(), x, 2)[3] = 0;
+        PixelAt(dst.get(), x + 1, 2)[3] = 0;
+    }
     ImagePtr blended = CloneImage(dst.get()), merged = CloneImage(dst.get());
+    ImagePtr full = CloneImage(dst.get());
+    ASSERT_EQ(DIMergeImage(full.get(), src.get(), 0, 0, -1, -1, 0, 0, 100, 100), 1);
     ASSERT_EQ(DIAlphaBlend(blended.get(), src.get(), 0, 0, -1, -1, 0, 0, opacity), 1);
     ASSERT_EQ(DIMergeImage(merged.get(), src.get(), 0, 0, -1, -1, 0, 0, opacity, 100 - opacity), 1);
     for (int y = 0; y < 11; ++y)
@@ -94,6 +102,7 @@ TEST_P(RandomImages, KernelsMatchTheFormulas) {
             ASSERT_EQ(GetBgra(blended.get(), x, y), ReferenceBlend(s, d, opacity)) << x << "," << y;
             ASSERT_EQ(GetBgra(merged.get(), x, y), ReferenceMerge(s, d, opacity, 100 - opacity))
                 << x << "," << y;
+            ASSERT_EQ(GetBgra(full.get(), x, y), ReferenceMerge(s, d, 100, 100)) << x << "," << y;
         }
 }
 
