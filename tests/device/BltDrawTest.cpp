@@ -1,0 +1,242 @@
+// DIBltDraw onto real cairo image and recording surfaces.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "DeviceTestSupport.h"
+#include "io/device/ImagePalette.h"
+
+using namespace device_test;
+
+namespace {
+
+// What a draw must leave: inside the part of the rectangle that lies in the
+// image, the image's colours opaque; everywhere else the background.
+void ExpectDrawn(Canvas& canvas, const DibImage& image, int xDest, int yDest, int width,
+                 int height, int xSrc, int ySrc) {
+    int mismatches = 0;
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const int64_t sx = int64_t{x} - xDest + xSrc, sy = int64_t{y} - yDest + ySrc;
+            const bool inside = sx >= xSrc && sx < int64_t{xSrc} + width && sy >= ySrc &&
+                                sy < int64_t{ySrc} + height && sx >= 0 && sx < image.Width() &&
+                                sy >= 0 && sy < image.Height();
+            const uint32_t want =
+                inside ? ReferenceColour(image, static_cast<int>(sx), static_cast<int>(sy))
+                       : kBackground;
+            const uint32_t got = canvas.At(x, y);
+            if (got != want && ++mismatches <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got
+                              << ", want " << want;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+class BltDrawDepth : public ::testing::TestWithParam<int> {};
+
+TEST_P(BltDrawDepth, WholeImageLandsUprightAtDestination) {
+    auto image = RandomImage(37, 23, GetParam(), 11);
+    Canvas canvas(50, 40);
+    EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), 6, 9, -1, -1, 0, 0), 23);
+    ExpectDrawn(canvas, *image, 6, 9, 37, 23, 0, 0);
+}
+
+TEST_P(BltDrawDepth, SubRectanglesAndRectanglesReachingOutside) {
+    struct Case {
+        int xDest, yDest, width, height, xSrc, ySrc;
+    };
+    const Case cases[] = {
+        {0, 0, 10, 5, 3, 7},      // inside, away from every edge
+        {4, 2, 9, 30, 0, 10},     // runs past the bottom of the image
+        {-5, -3, 20, 20, 2, 1},   // destination starts left of and above the surface
+        {10, 10, 50, 50, -4, -6}, // source starts before the image
+        {45, 35, 30, 30, 0, 0},   // runs off the surface
+        {0, 0, 8, -1, 30, 0},     // negative height: all rows
+        {2, 3, 0, 5, 0, 0},       // nothing to draw
+        {0, 0, 10, 10, 40, 0},    // wholly right of the image
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "rect " << c.xDest << "," << c.yDest << " "
+                                          << c.width << "x" << c.height << " from " << c.xSrc
+                                          << "," << c.ySrc);
+        auto image = RandomImage(37, 23, GetParam(), 5);
+        Canvas canvas(50, 40);
+        EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), c.xDest, c.yDest, c.width, c.height,
+                            c.xSrc, c.ySrc),
+                  23);
+        ExpectDrawn(canvas, *image, c.xDest, c.yDest, c.width < 0 ? 37 : c.width,
+                    c.height < 0 ? 23 : c.height, c.xSrc, c.ySrc);
+    }
+}
+
+// Wide and tall enough to be drawn in several tiles.
+TEST_P(BltDrawDepth, LargeImageDrawnInPiecesWithoutSeams) {
+    auto image = RandomImage(9001, 70, GetParam(), 3);
+    Canvas canvas(9003, 71);
+    EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), 1, 1, -1, -1, 0, 0), 70);
+    ExpectDrawn(canvas, *image, 1, 1, 9001, 70, 0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDepths, BltDrawDepth, ::testing::Values(1, 4, 8, 16, 24, 32));
+
+TEST(BltDraw, RowsCountFromTheTop) {
+    // Rows 10 to 29 of 100: each row carries its own number in blue.
+    DibImage image;
+    ASSERT_TRUE(image.SetContent(4, 100, 24));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 4; ++x) image.PixelAddress(x, y)[0] = static_cast<uint8_t>(y);
+    Canvas canvas(4, 30);
+    EXPECT_EQ(DIBltDraw(&image, canvas.cr.get(), 0, 5, -1, 20, 0, 10), 100);
+    for (int y = 0; y < 30; ++y) {
+        const uint32_t want = y >= 5 && y < 25 ? 0xFF000000u | uint32_t(y - 5 + 10) : kBackground;
+        EXPECT_EQ(canvas.At(2, y), want) << "row " << y;
+    }
+}
+
+TEST(BltDraw, ReplacesDestinationWithOpaquePixels) {
+    // Alpha of a 32-bit image is not drawn; colour bytes are, even at alpha 0.
+    DibImage image;
+    ASSERT_TRUE(image.SetContent(2, 1, 32));
+    const uint32_t pixels[2] = {0x00A0B0C0u, 0x80010203u};
+    std::memcpy(image.Row(0), pixels, sizeof pixels);
+    Canvas canvas(2, 1);
+    EXPECT_EQ(DIBltDraw(&image, canvas.cr.get(), 0, 0, -1, -1, 0, 0), 1);
+    EXPECT_EQ(canvas.At(0, 0), 0xFFA0B0C0u);
+    EXPECT_EQ(canvas.At(1, 0), 0xFF010203u);
+}
+
+TEST(BltDraw, FollowsTheContextTransformationAndClip) {
+    auto image = RandomImage(10, 10, 24, 9);
+    Canvas canvas(30, 30);
+    cairo_translate(canvas.cr.get(), 7, 4);
+    cairo_rectangle(canvas.cr.get(), 0, 0, 6, 30);
+    cairo_clip(canvas.cr.get());
+    EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), 2, 3, -1, -1, 0, 0), 10);
+    // Drawn at (9, 7) in surface pixels, cut at surface column 13.
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool inside = x >= 9 && x < 13 && y >= 7 && y < 17;
+            ASSERT_EQ(canvas.At(x, y), inside ? ReferenceColour(*image, x - 9, y - 7) : kBackground)
+                << x << "," << y;
+        }
+}
+
+TEST(BltDraw, RecordingKeepsItsOwnCopyOfThePixels) {
+    auto image = RandomImage(12, 8, 32, 4);
+    std::vector<uint32_t> expected;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x) expected.push_back(ReferenceColour(*image, x, y));
+
+    SurfacePtr recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+    {
+        ContextPtr cr(cairo_create(recording.get()));
+        EXPECT_EQ(DIBltDraw(image.get(), cr.get(), 0, 0, -1, -1, 0, 0), 8);
+    }
+    image.reset();  // the replay below must not read the freed rows
+
+    Canvas canvas(12, 8);
+    cairo_set_source_surface(canvas.cr.get(), recording.get(), 0, 0);
+    cairo_paint(canvas.cr.get());
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x) ASSERT_EQ(canvas.At(x, y), expected[y * 12 + x]);
+}
+
+TEST(BltDraw, ExtremeCoordinatesDrawOnlyWhatLiesInside) {
+    auto image = RandomImage(16, 16, 8, 2);
+    struct Case {
+        int xDest, yDest, width, height, xSrc, ySrc;
+    };
+    const Case cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MIN, INT_MIN},
+        {0, 0, INT_MAX, INT_MAX, INT_MIN, INT_MIN},
+        {INT_MIN, 0, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX, INT_MIN, 5, 5, INT_MAX, INT_MIN},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(20, 20);
+        EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), c.xDest, c.yDest, c.width, c.height,
+                            c.xSrc, c.ySrc),
+                  16);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) ASSERT_EQ(canvas.At(x, y), kBackground);
+    }
+    // A huge rectangle whose source start is clipped to the image corner.
+    Canvas canvas(20, 20);
+    EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), -100, -100, INT_MAX, INT_MAX, -100, -100),
+              16);
+    ExpectDrawn(canvas, *image, -100, -100, INT_MAX, INT_MAX, -100, -100);
+}
+
+TEST(BltDraw, RefusesWhatCannotBeDrawn) {
+    Canvas canvas(8, 8);
+    auto image = RandomImage(4, 4, 24, 1);
+    DibImage empty;
+    EXPECT_EQ(DIBltDraw(nullptr, canvas.cr.get(), 0, 0, -1, -1, 0, 0), 0);
+    EXPECT_EQ(DIBltDraw(image.get(), nullptr, 0, 0, -1, -1, 0, 0), 0);
+    EXPECT_EQ(DIBltDraw(&empty, canvas.cr.get(), 0, 0, -1, -1, 0, 0), 0);
+
+    // A header edited to claim more rows than the buffer holds.
+    auto edited = RandomImage(4, 4, 24, 1);
+    edited->Header()->biHeight = 4000;
+    EXPECT_EQ(DIBltDraw(edited.get(), canvas.cr.get(), 0, 0, -1, -1, 0, 0), 0);
+    // Compressed rows cannot be read.
+    auto compressed = RandomImage(4, 4, 8, 1);
+    compressed->Header()->biCompression = 1;
+    EXPECT_EQ(DIBltDraw(compressed.get(), canvas.cr.get(), 0, 0, -1, -1, 0, 0), 0);
+
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(canvas.At(x, y), kBackground);
+
+    // A context in an error state.
+    ContextPtr broken(cairo_create(canvas.surface.get()));
+    cairo_scale(broken.get(), 0, 0);
+    ASSERT_NE(cairo_status(broken.get()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(DIBltDraw(image.get(), broken.get(), 0, 0, -1, -1, 0, 0), 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(canvas.At(x, y), kBackground);
+}
+
+TEST(BltDraw, IndexBeyondTheColourTableIsBlackAndStaysInsideTheHeader) {
+    // A 1-bit shape (two table entries) whose header was edited to 8 bits:
+    // its indices reach 255 but the block holds two entries.
+    DibImage image;
+    ASSERT_TRUE(image.SetContent(32, 2, 1));
+    image.Header()->biBitCount = 8;
+    image.Header()->biWidth = 4;
+    const uint8_t indices[4] = {0, 1, 2, 255};
+    std::memcpy(image.Row(0), indices, 4);
+    image.ColourTable()[0] = {1, 2, 3, 0};
+    image.ColourTable()[1] = {4, 5, 6, 0};
+    Canvas canvas(4, 1);
+    EXPECT_EQ(DIBltDraw(&image, canvas.cr.get(), 0, 0, -1, 1, 0, 0), 2);
+    EXPECT_EQ(canvas.At(0, 0), 0xFF030201u);
+    EXPECT_EQ(canvas.At(1, 0), 0xFF060504u);
+    EXPECT_EQ(canvas.At(2, 0), 0xFF000000u);
+    EXPECT_EQ(canvas.At(3, 0), 0xFF000000u);
+    // Its palette holds 256 entries, the missing ones black.
+    const kelto::DevicePalette* palette = kelto::GetPalette(image);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(palette->EntryCount(), 256);
+    kelto::DevicePaletteEntry e[3];
+    ASSERT_EQ(palette->GetEntries(0, 3, e), 3);
+    EXPECT_EQ(e[1].red, 6);
+    EXPECT_EQ(e[2].red | e[2].green | e[2].blue, 0);
+}
+
+TEST(BltDraw, ColourTableEntriesInUseLimitTheLookup) {
+    // biClrUsed 2 on an 8-bit picture: indices past it draw black.
+    auto image = RandomImage(3, 1, 8, 8);
+    image->Header()->biClrUsed = 2;
+    const uint8_t indices[3] = {0, 1, 2};
+    std::memcpy(image->Row(0), indices, 3);
+    Canvas canvas(3, 1);
+    EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), 0, 0, -1, -1, 0, 0), 1);
+    EXPECT_EQ(canvas.At(0, 0), ReferenceColour(*image, 0, 0, 2));
+    EXPECT_EQ(canvas.At(1, 0), ReferenceColour(*image, 1, 0, 2));
+    EXPECT_EQ(canvas.At(2, 0), 0xFF000000u);
+}
+
+}  // namespace
