@@ -1,0 +1,112 @@
+// imageproc apply FILTER IN... (-o OUT | --out-dir DIR) [--PARAM VALUE ...] [--value N=V ...]
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+#include "Batch.h"
+#include "Context.h"
+#include "FilterRequestBuilder.h"
+#include "FilterRun.h"
+#include "ImageFiles.h"
+#include "Progress.h"
+#include "ToolError.h"
+
+namespace imageproc {
+namespace {
+
+struct ApplyOptions {
+    std::string filter;
+    std::vector<std::string> inputs;
+    OutputTarget output;
+    TypedValues values;
+};
+
+bool IsReservedName(const std::string& name) {
+    for (const char* reserved : {"output", "out-dir", "format", "value", "force", "help", "verbose",
+                                 "version"})
+        if (EqualsIgnoreCase(name, reserved)) return true;
+    return false;
+}
+
+const FilterEntry& FindFilter(const Catalogue& catalogue, const std::string& nameOrId) {
+    if (const FilterEntry* entry = catalogue.Find(nameOrId)) return *entry;
+    throw UsageError("unknown filter '" + nameOrId +
+                     "' (see 'imageproc filters' for names and ids)");
+}
+
+void RejectExtras(const CLI::App& command, const FilterEntry& filter) {
+    const std::vector<std::string> extras = command.remaining();
+    if (extras.empty()) return;
+    const std::string& first = extras.front();
+    if (first.rfind("--", 0) == 0 && first.size() > 2) {
+        const std::string name = first.substr(2, first.find('=') - 2);
+        TypedValues probe;
+        probe.named.push_back({name, "0"});
+        BuildRequest(filter, probe);  // throws the message naming the filter's parameters
+    }
+    throw UsageError("unexpected argument '" + first + "'");
+}
+
+}  // namespace
+
+void AddApplyCommand(CLI::App& app, Context& context, bool& failed) {
+    auto options = std::make_shared<ApplyOptions>();
+    CLI::App* command = app.add_subcommand("apply", "Apply a filter to one or more images");
+    command->add_option("FILTER", options->filter,
+                        "Catalogue name (any letter case) or filter id")
+        ->required();
+    command->add_option("IN", options->inputs, "Input images")->required();
+    AddOutputOptions(*command, options->output);
+    command->add_option("--value", options->values.raw,
+                        "Set request value N directly (N from 0 to 6); reaches every id")
+        ->type_name("N=V");
+    command->add_flag("--force", options->values.force,
+                      "Send values outside the catalogue's range anyway");
+
+    // The parameter options come from the catalogue the library hands out.
+    for (const std::string& name : context.catalogue.ParameterNames()) {
+        if (IsReservedName(name)) continue;
+        try {
+            command
+                ->add_option_function<std::string>(
+                    "--" + name,
+                    [options, name](const std::string& value) {
+                        options->values.named.push_back({name, value});
+                    },
+                    "Catalogue parameter (see 'imageproc filters' for its filters and range)")
+                ->ignore_case()
+                ->type_name("VALUE");
+        } catch (const CLI::ConstructionError&) {
+            // A name the parser cannot take as an option is still reachable through --value.
+        }
+    }
+    command->allow_extras();
+    command->footer(
+        "Parameters the command line leaves out are 0, or the nearest end of their\n"
+        "range when 0 is outside it. Values outside the range are refused unless --force.\n\n"
+        "Examples:\n"
+        "  imageproc apply GaussBlur photo.jpg -o soft.png --Radius 8\n"
+        "  imageproc apply hueSaturation photo.jpg -o hue.jpg --Hue 90 --Saturation 20\n"
+        "  imageproc apply 310 photo.jpg -o whirl.png --value 3=90 --value 4=30\n"
+        "  imageproc apply Mosaic *.jpg --out-dir mosaics --format png --Depth 12");
+
+    command->callback([options, command, &context, &failed] {
+        const FilterEntry& filter = FindFilter(context.catalogue, options->filter);
+        RejectExtras(*command, filter);
+        const FilterRequest request = BuildRequest(filter, options->values);
+        const std::vector<std::string> outputs = OutputPaths(options->inputs, options->output);
+        if (context.verbose)
+            PrintNote(filter.name + " (id " + std::to_string(filter.id) + "): " +
+                      DescribeValues(filter, request));
+        const bool allDone = RunBatch(
+            options->inputs, outputs, context.verbose,
+            [&](const std::string& input, const std::string& output) {
+                Image source = LoadImage32(input);
+                Image result = RunFilter(source.get(), request, input);
+                SaveImage(result.get(), output);
+            });
+        if (!allDone) failed = true;
+    });
+}
+
+}  // namespace imageproc

@@ -1,0 +1,119 @@
+// imageproc gallery IN DIR
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
+
+#include "Context.h"
+#include "FilterRequestBuilder.h"
+#include "FilterRun.h"
+#include "GalleryPage.h"
+#include "ImageFiles.h"
+#include "Progress.h"
+#include "ToolError.h"
+
+namespace imageproc {
+namespace fs = std::filesystem;
+namespace {
+
+// Values that show each effect well on a photograph, by id and request value.
+// Catalogue values are still brought into the catalogue's range; a catalogue
+// parameter without an entry here takes the middle of its range.
+const std::map<int32_t, std::map<int, int32_t>>& ShowcaseValues() {
+    static const std::map<int32_t, std::map<int, int32_t>> values = {
+        {1, {{0, 24}}},
+        {2, {{0, 24}, {3, 0}}},
+        {3, {{0, 8}}},
+        {4, {{0, 70}, {3, 0x000000}, {4, 12}, {5, 10}, {6, 10}}},
+        {302, {{0, 128}}},
+        {305, {{0, 4}}},
+        {306, {{0, 8}}},
+        {307, {{0, 12}}},
+        {308, {{0, 3}}},
+        {309, {{3, 24}, {4, 8}}},
+        {310, {{3, 120}, {4, 30}}},
+        {312, {{0, 2}}},
+        {314, {{3, 30}, {4, 4}}},
+        {316, {{3, 40}}},
+        {317, {{3, 50}}},
+        {318, {{3, 230}, {4, 160}, {5, 60}}},
+        {319, {{3, 120}, {4, 30}}},
+        {320, {{0, 100}, {3, 255}, {4, 0}}},
+        {322, {{3, 24}, {4, 8}}},
+    };
+    return values;
+}
+
+std::string FileNameFor(const FilterEntry& filter) {
+    std::string name = std::to_string(filter.id) + "-";
+    for (char c : filter.name)
+        name.push_back(std::isalnum(static_cast<unsigned char>(c))
+                           ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                           : '_');
+    return name + ".png";
+}
+
+struct GalleryOptions {
+    std::string input, folder;
+};
+
+}  // namespace
+
+void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
+    auto options = std::make_shared<GalleryOptions>();
+    CLI::App* command = app.add_subcommand(
+        "gallery",
+        "Apply every filter to one picture and write the results with an index.html contact sheet");
+    command->add_option("IN", options->input, "Input image")->required();
+    command->add_option("DIR", options->folder, "Output folder (created when missing)")->required();
+    command->footer(
+        "Writes DIR/<id>-<name>.png for every catalogue filter and every effect reached\n"
+        "by id, and DIR/index.html showing them with the values used; open it in a browser.\n\n"
+        "Example:\n"
+        "  imageproc gallery samples/astronaut.jpg out/gallery");
+    command->callback([options, &context, &failed] {
+        std::error_code ec;
+        fs::create_directories(options->folder, ec);
+        if (!fs::is_directory(options->folder, ec))
+            throw ToolError(options->folder + ": cannot create the folder" +
+                            (ec ? ": " + ec.message() : std::string()));
+        Image source = LoadImage32(options->input);
+
+        std::vector<const FilterEntry*> effects;
+        for (const auto* list : {&context.catalogue.Filters(), &context.catalogue.IdOnly()})
+            for (const FilterEntry& e : *list)
+                if (e.inGallery) effects.push_back(&e);
+
+        std::vector<GalleryCard> cards;
+        Progress progress(static_cast<int>(effects.size()), context.verbose);
+        for (std::size_t i = 0; i < effects.size(); ++i) {
+            const FilterEntry& filter = *effects[i];
+            progress.Step(static_cast<int>(i + 1), filter.name);
+            const auto showcase = ShowcaseValues().find(filter.id);
+            const FilterRequest request = RequestWithValues(
+                filter, showcase != ShowcaseValues().end() ? showcase->second
+                                                           : std::map<int, int32_t>{});
+            const std::string file = FileNameFor(filter);
+            const std::string path = (fs::path(options->folder) / file).string();
+            try {
+                Image result = RunFilter(source.get(), request, filter.name);
+                SaveImage(result.get(), path);
+                cards.push_back({file, filter.name, filter.id, DescribeValues(filter, request)});
+                if (context.verbose) PrintNote("wrote " + path);
+            } catch (const ToolError& error) {
+                progress.Clear();
+                PrintError(error.what());
+                failed = true;
+            }
+        }
+        progress.Clear();
+        const std::string index = (fs::path(options->folder) / "index.html").string();
+        SaveText(RenderGalleryPage(fs::path(options->input).filename().string(), cards), index);
+        if (context.verbose) PrintNote("wrote " + index);
+    });
+}
+
+}  // namespace imageproc

@@ -1,0 +1,29 @@
+// What every command shares: the catalogue read at start-up and the options
+// of the program itself.
+#pragma once
+
+#include "Catalogue.h"
+
+namespace CLI {
+class App;
+}
+
+namespace imageproc {
+
+struct Context {
+    Catalogue catalogue;
+    bool verbose = false;
+};
+
+// Each adds one subcommand, with its help text and examples, whose callback
+// runs the command (throwing ToolError on failure, or setting `failed` when
+// some of several inputs failed and the others were done).
+void AddFiltersCommand(CLI::App& app, Context& context);
+void AddApplyCommand(CLI::App& app, Context& context, bool& failed);
+void AddGeometryCommands(CLI::App& app, Context& context, bool& failed);
+void AddShadowCommand(CLI::App& app, Context& context);
+void AddConvertCommand(CLI::App& app, Context& context);
+void AddInfoCommand(CLI::App& app, Context& context, bool& failed);
+void AddGalleryCommand(CLI::App& app, Context& context, bool& failed);
+
+}  // namespace imageproc

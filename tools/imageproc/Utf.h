@@ -1,0 +1,21 @@
+// Conversions between the UTF-8 of the command line and the UTF-16 texts of the
+// library interface.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace imageproc {
+
+// Strict decoding: overlong forms, encoded surrogates, values above U+10FFFF
+// and truncated sequences give no result rather than a mangled file name.
+std::optional<std::u16string> Utf8ToUtf16(const std::string& text);
+
+// An unpaired surrogate becomes U+FFFD; the library's own texts never hold one.
+std::string Utf16ToUtf8(const std::u16string& text);
+
+// Reads a zero-terminated UTF-16 field of a fixed-size record without running
+// past its end when the terminator is missing.
+std::string FixedUtf16ToUtf8(const char16_t* field, std::size_t capacity);
+
+}  // namespace imageproc
