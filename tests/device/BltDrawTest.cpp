@@ -134,7 +134,9 @@ TEST(BltDraw, RecordingKeepsItsOwnCopyOfThePixels) {
         ContextPtr cr(cairo_create(recording.get()));
         EXPECT_EQ(DIBltDraw(image.get(), cr.get(), 0, 0, -1, -1, 0, 0), 8);
     }
-    image.reset();  // the replay below must not read the freed rows
+    // The replay below must show the rows as they were drawn.
+    std::memset(image->Bits(), 0xEE, image->DataSize());
+    image.reset();
 
     Canvas canvas(12, 8);
     cairo_set_source_surface(canvas.cr.get(), recording.get(), 0, 0);

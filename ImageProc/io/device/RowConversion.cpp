@@ -53,21 +53,32 @@ void Row16(const uint8_t* row, int first, int count, const uint32_t*, uint32_t* 
     }
 }
 
+uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// Four pixels are three little-endian words: b0 g0 r0 b1 | g1 r1 b2 g2 |
+// r2 b3 g3 r3. Whole words keep the loop free of byte gathers.
 void Row24(const uint8_t* row, int first, int count, const uint32_t*, uint32_t* out) {
     const uint8_t* p = row + 3 * static_cast<ptrdiff_t>(first);
-    for (int i = 0; i < count; ++i)
-        out[i] = kOpaque | (uint32_t{p[3 * i + 2]} << 16) | (uint32_t{p[3 * i + 1]} << 8) |
-                 p[3 * i];
+    int i = 0;
+    for (; i + 4 <= count; i += 4, p += 12) {
+        const uint32_t a = Load32(p), b = Load32(p + 4), c = Load32(p + 8);
+        out[i] = kOpaque | a;
+        out[i + 1] = kOpaque | (a >> 24) | (b << 8);
+        out[i + 2] = kOpaque | (b >> 16) | (c << 16);
+        out[i + 3] = kOpaque | (c >> 8);
+    }
+    for (; i < count; ++i, p += 3)
+        out[i] = kOpaque | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
 }
 
 // Reads through memcpy so that out may alias the row.
 void Row32(const uint8_t* row, int first, int count, const uint32_t*, uint32_t* out) {
     const uint8_t* p = row + 4 * static_cast<ptrdiff_t>(first);
-    for (int i = 0; i < count; ++i) {
-        uint32_t v;
-        std::memcpy(&v, p + 4 * i, 4);
-        out[i] = v | kOpaque;
-    }
+    for (int i = 0; i < count; ++i) out[i] = Load32(p + 4 * i) | kOpaque;
 }
 
 }  // namespace
