@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "image/CheckedSize.h"
 
@@ -89,6 +90,15 @@ void DibImage::Release() {
     pitch_ = 0;
     bitsBytes_ = 0;
     infoBytes_ = 0;
+}
+
+void DibImage::Swap(DibImage& other) noexcept {
+    std::swap(pitch_, other.pitch_);
+    bits_.swap(other.bits_);
+    info_.swap(other.info_);
+    palette_.swap(other.palette_);
+    std::swap(bitsBytes_, other.bitsBytes_);
+    std::swap(infoBytes_, other.infoBytes_);
 }
 
 bool DibImage::CopyFrom(const DibImage& source) {

@@ -43,6 +43,10 @@ public:
     virtual ~DibImage();
 
     void Release();
+    // Exchanges every block and cached value with other: an operation that
+    // builds its result in a fresh image hands it over without a copy, and the
+    // original stays whole until the result is complete.
+    void Swap(DibImage& other) noexcept;
     // Makes this image a copy of source; false (and empty) when allocation fails.
     bool CopyFrom(const DibImage& source);
 

@@ -31,15 +31,13 @@ int ConvertFormat(DibImage* image, int bitCount) {
 
     ColourLookup lookup;
     BuildColourLookup(*image, &lookup);
-    DibImage source;
-    if (!source.CopyFrom(*image)) return 0;
-    if (!image->SetContent(width, height, 32)) {
-        // SetContent left the image empty; put the picture back.
-        image->CopyFrom(source);
-        return 0;
-    }
+    // The result is built beside the image, which stays as it was if the new
+    // buffer cannot be had, and then takes the result's blocks.
+    DibImage converted;
+    if (!converted.SetContent(width, height, 32)) return 0;
     for (int y = 0; y < height; ++y)
-        convert(source.Row(y), 0, width, lookup.colour, ColourRow(*image, y));
+        convert(image->Row(y), 0, width, lookup.colour, ColourRow(converted, y));
+    image->Swap(converted);
     return 1;
 }
 
