@@ -30,6 +30,11 @@ public:
     // New value of each channel value; only the low byte is written.
     int32_t table[256] = {};
     int32_t redSwitch, greenSwitch, blueSwitch;
+
+private:
+    // The low bytes of table per channel, the identity for channels switched
+    // off, so the row loop needs no tests. Made with the table in BeginPass.
+    uint8_t blueBytes_[256] = {}, greenBytes_[256] = {}, redBytes_[256] = {};
 };
 
 }  // namespace kelto

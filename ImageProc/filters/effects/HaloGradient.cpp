@@ -1,0 +1,38 @@
+#include "filters/effects/HaloGradient.h"
+
+#include "image/CheckedSize.h"
+
+namespace kelto {
+
+FCPixelCreateHalo::FCPixelCreateHalo(int radiusValue, int centre, int edge)
+    : radius(static_cast<double>(radiusValue > 1 ? radiusValue : 1) + 1),
+      centreLevel(centre),
+      edgeLevel(edge),
+      centreX(static_cast<int32_t>(radius)),
+      centreY(static_cast<int32_t>(radius)) {}
+
+void FCPixelCreateHalo::BeginPass(DibImage& image, RECT& pass) {
+    pass = RECT{0, 0, 0, 0};
+    // 2R + 1 exceeds the int range for the largest radii; such a map (and any
+    // whose bytes exceed the pixel limit) cannot be made.
+    const double side = 2 * radius + 1;
+    int32_t pitch = 0;
+    int64_t bytes = 0;
+    if (side > INT32_MAX || !ComputePitch(static_cast<int64_t>(side), 8, &pitch) ||
+        !ComputeImageBytes(pitch, static_cast<int64_t>(side), &bytes) ||
+        !image.SetContent(static_cast<int>(side), static_cast<int>(side), 8)) {
+        failed_ = true;
+        return;
+    }
+    pass = RECT{0, 0, image.Width(), image.Height()};
+}
+
+FCPixelGradientRadial::FCPixelGradientRadial(const RECT& rect, const uint8_t start[4],
+                                             const uint8_t end[4], int mode)
+    : FCPixelGradientBase(start, end, mode),
+      centreX((static_cast<double>(rect.left) + rect.right) * 0.5),
+      centreY((static_cast<double>(rect.top) + rect.bottom) * 0.5),
+      radiusX((static_cast<double>(rect.right) - rect.left) * 0.5),
+      radiusY((static_cast<double>(rect.bottom) - rect.top) * 0.5) {}
+
+}  // namespace kelto

@@ -1,0 +1,98 @@
+#include "filters/engine/Dispatch.h"
+
+#include "filters/engine/PixelRequests.h"
+#include "filters/engine/RequestValues.h"
+#include "geometry/ImageRegion.h"
+#include "geometry/Resample.h"
+#include "geometry/Rotate.h"
+
+namespace kelto {
+namespace {
+
+namespace rv = request_values;
+
+// Whole-image effects are called with the request as the host sent it.
+using WholeImageEntry = int (*)(DibImage* destination, DibImage* source,
+                                const FilterRequest* request);
+
+struct WholeImageFilter {
+    int id;
+    WholeImageEntry entry;
+};
+
+// Ids 1 to 4: zoom, motion and box blur, and the drop shadow. An id whose
+// entry is still null is refused with 0.
+constexpr WholeImageFilter kWholeImageFilters[] = {
+    {1, nullptr},
+    {2, nullptr},
+    {3, nullptr},
+    {4, nullptr},
+};
+
+// Requests 300 to 501 read a source of at least 24 bits whose rows lie in its
+// buffer.
+bool IsFilterableSource(const DibImage& source) {
+    return !source.IsEmpty() && source.BitCount() >= 24 && source.HasPixels();
+}
+
+// The picture to read when destination and source may be the same image: that
+// image is re-shaped before it is read, so it is read through a copy.
+const DibImage* StableSource(const DibImage& destination, const DibImage& source,
+                             DibImage& privateCopy) {
+    if (&destination != &source) return &source;
+    return privateCopy.CopyFrom(source) ? &privateCopy : nullptr;
+}
+
+}  // namespace
+
+int ApplyPixelRequest(DibImage& destination, const DibImage& source,
+                      const FilterRequest& request) {
+    if (!IsFilterableSource(source)) return 0;
+    const PixelRequestEntry* entry = FindPixelRequest(request.id);
+    if (!destination.CopyFrom(source)) return 0;
+    return entry ? entry->run(destination, request) : 1;
+}
+
+int ApplyResizeRequest(DibImage& destination, const DibImage& source,
+                       const FilterRequest& request) {
+    if (!IsFilterableSource(source)) return 0;
+    DibImage privateCopy;
+    const DibImage* picture = StableSource(destination, source, privateCopy);
+    if (picture == nullptr) return 0;
+    // A shape that cannot be made would leave the destination in its old
+    // shape, perhaps of another depth: refused rather than resampled into.
+    if (!destination.SetContent(request.value[rv::Resize::width],
+                                request.value[rv::Resize::height], picture->BitCount()))
+        return 0;
+    ImageRegion from = MakeImageRegion(picture->Header(), const_cast<uint8_t*>(picture->Bits()));
+    ImageRegion to = MakeImageRegion(destination.Header(), destination.Bits());
+    return ResampleRegion(from, to, request.value[rv::Resize::mode]);
+}
+
+int ApplyRotateRequest(DibImage& destination, const DibImage& source,
+                       const FilterRequest& request) {
+    if (!IsFilterableSource(source)) return 0;
+    DibImage privateCopy;
+    const DibImage* picture = StableSource(destination, source, privateCopy);
+    if (picture == nullptr) return 0;
+    const int angle = request.value[rv::Rotate::angle];
+    if (request.value[rv::Rotate::smooth] != 0) {
+        RotateSmooth(destination, *picture, angle);
+    } else {
+        RotateNearest(destination, *picture, angle);
+    }
+    return 1;
+}
+
+int DispatchFilter(DibImage* destination, DibImage* source, const FilterRequest* request) {
+    if (destination == nullptr || source == nullptr || request == nullptr) return 0;
+    const int id = request->id;
+    for (const WholeImageFilter& f : kWholeImageFilters)
+        if (f.id == id) return f.entry ? f.entry(destination, source, request) : 0;
+    if (id >= 300 && id <= 499) return ApplyPixelRequest(*destination, *source, *request);
+    if (id == 500) return ApplyResizeRequest(*destination, *source, *request);
+    if (id == 501) return ApplyRotateRequest(*destination, *source, *request);
+    return 0;
+}
+
+}  // namespace kelto

@@ -1,0 +1,23 @@
+// The table of per-pixel filter requests (ids 300 to 499): one entry per id,
+// each building its filter from the request values and running one pass.
+#pragma once
+
+#include "Kelto_ImageProc.h"
+#include "image/DibImage.h"
+
+namespace kelto {
+
+// Runs the id's filter over image, which already is the copy of the source.
+// 1 when the pass ran (a filter that refuses the image counts as run), 0 when
+// the filter could not allocate its result.
+using PixelRequestRunner = int (*)(DibImage& image, const FilterRequest& request);
+
+struct PixelRequestEntry {
+    int id;
+    PixelRequestRunner run;
+};
+
+// The entry for id, or null when the id has no filter object.
+const PixelRequestEntry* FindPixelRequest(int id);
+
+}  // namespace kelto
