@@ -1,0 +1,105 @@
+// Bad input gets one clear line naming the file or argument and the reason, a
+// non-zero exit, and no output; a failure never touches an existing output.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "ToolTestSupport.h"
+
+namespace tooltest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Errors : public ToolTest {};
+
+TEST_F(Errors, OneLineAndNoOutput) {
+    const std::string input = SmallPicture();
+    WriteBytes(Path("notes.png"), "these are not pixels\n");
+    const std::string out = Path("out.png");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        {{"convert", Path("missing.jpg"), out}, 1, Path("missing.jpg") + ": no such file"},
+        {{"info", Path("missing.jpg")}, 1, Path("missing.jpg") + ": no such file"},
+        {{"convert", Path("notes.png"), out}, 1, "notes.png: not a readable image"},
+        {{"convert", folder_, out}, 1, "is a folder"},
+        {{"convert", input, Path("out.xyz")}, 1, "unsupported output format '.xyz'"},
+        {{"convert", input, Path("no/such/folder/out.png")}, 1, "does not exist"},
+        {{"apply", "NoSuchFilter", input, "-o", out}, 2, "unknown filter 'NoSuchFilter'"},
+        {{"apply", "999", input, "-o", out}, 2, "unknown filter '999'"},
+        {{"apply", "Mosaic", input, "-o", out, "--Radius", "3"}, 2,
+         "unknown parameter --Radius for Mosaic (its parameters: --Depth)"},
+        {{"apply", "Invert", input, "-o", out, "--Bogus", "3"}, 2, "unknown parameter --Bogus"},
+        {{"apply", "Mosaic", input, "-o", out, "--Depth", "many"}, 2, "'many' is not a whole number"},
+        {{"apply", "Mosaic", input, "-o", out, "--value", "7=1"}, 2, "N from 0 to 6"},
+        {{"apply", "Mosaic", input, "-o", out, "--Depth", "3", "--value", "0=4"}, 2,
+         "already set by --Depth"},
+        {{"apply", "Invert", input, input, "-o", out}, 2, "-o takes a single input"},
+        {{"resize", input, out, "10"}, 2, "bad size '10'"},
+        {{"resize", input, out, "1x40"}, 2, "bad size '1x40'"},
+        {{"resize", input, out, "40x-3"}, 2, "bad size '40x-3'"},
+        {{"thumbnail", input, "-o", out, "--size", "0x0"}, 2, "bad size '0x0'"},
+        {{"shadow", input, out, "--color", "red"}, 2, "--color 'red'"},
+        {{"shadow", input, out, "--opacity", "101"}, 2, "0..100"},
+        {{"shadow", input, out, "--offset", "3"}, 2, "--offset '3'"},
+        {{"rotate", input, out, "quarter"}, 2, "DEGREES"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult run = RunTool(c.args);
+        SCOPED_TRACE(Describe(c.args, run));
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.says), std::string::npos);
+        EXPECT_EQ(run.err.rfind("imageproc: ", 0), 0u);
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST_F(Errors, UnwritableFolderLeavesTheOldOutputAlone) {
+    const std::string input = SmallPicture();
+    fs::create_directory(Path("locked"));
+    const std::string output = Path("locked/out.png");
+    WriteBytes(output, "the previous result");
+    chmod(Path("locked").c_str(), 0555);
+
+    const std::vector<std::string> args = {"apply", "Invert", input, "-o", output};
+    RunOptions asUser;
+    asUser.unprivileged = true;
+    const ToolResult run = RunTool(args, asUser);
+    EXPECT_EQ(run.exitCode, 1) << Describe(args, run);
+    EXPECT_NE(run.err.find(output + ": cannot write into folder"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(output), "the previous result");
+    EXPECT_EQ(FilesIn(Path("locked")), std::set<std::string>{"out.png"});
+}
+
+TEST_F(Errors, FailedResultLeavesTheOldOutputAlone) {
+    // A 2 x 2 picture turned by 0 degrees has no pixels left to write.
+    WritePng(Path("tiny.png"), 2, 2, [](int, int) { return 0xFF808080u; });
+    const std::string output = Path("out.png");
+    WriteBytes(output, "the previous result");
+    const ToolResult run = RunTool({"rotate", Path("tiny.png"), output, "0"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("tiny.png: too small to rotate"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(output), "the previous result");
+    EXPECT_EQ(FilesIn(folder_), (std::set<std::string>{"tiny.png", "out.png"}));
+}
+
+TEST_F(Errors, HelpOnEveryLevelShowsExamples) {
+    for (const char* command : {"", "filters", "apply", "resize", "thumbnail", "rotate", "shadow",
+                                "convert", "info", "gallery"}) {
+        std::vector<std::string> args;
+        if (*command) args.push_back(command);
+        args.push_back("--help");
+        const ToolResult run = RunTool(args);
+        SCOPED_TRACE(Describe(args, run));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.out.find("Example"), std::string::npos);
+        EXPECT_NE(run.out.find(std::string("imageproc ") + command), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace tooltest

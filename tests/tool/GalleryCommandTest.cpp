@@ -1,0 +1,54 @@
+// `imageproc gallery`: one result per effect and a contact sheet that refers
+// to exactly those files.
+#include <regex>
+
+#include "ToolTestSupport.h"
+
+namespace tooltest {
+namespace {
+
+class GalleryCommand : public ToolTest {};
+
+TEST_F(GalleryCommand, WritesOneFilePerEffectAndAnIndexOfExactlyThose) {
+    const std::vector<std::string> args = {"gallery", SmallPicture(), Path("gallery")};
+    const ToolResult run = RunTool(args);
+    ASSERT_EQ(run.exitCode, 0) << Describe(args, run);
+    EXPECT_EQ(run.out + run.err, "");
+
+    // The ids the library's catalogue describes, plus those served by id only.
+    std::set<int> ids = {4, 304, 310, 313, 320, 321, 322};
+    for (int id = -1000; id <= 1000; ++id) {
+        FilterItem item{};
+        if (IRGetFilterParam(id, &item)) ids.insert(id);
+    }
+
+    std::set<std::string> results = FilesIn(Path("gallery"));
+    ASSERT_EQ(results.erase("index.html"), 1u);
+    std::set<int> resultIds;
+    for (const std::string& name : results) {
+        resultIds.insert(std::stoi(name));
+        const Pixels picture = Load32(Path("gallery/" + name));
+        EXPECT_GT(picture.width, 0) << name;
+    }
+    EXPECT_EQ(resultIds, ids);
+    EXPECT_EQ(resultIds.size(), results.size()) << "one file per effect";
+
+    const std::string page = ReadBytes(Path("gallery/index.html"));
+    const std::regex reference(R"re((src|href)="([^"]*)")re");
+    std::set<std::string> sources, links;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), reference);
+         it != std::sregex_iterator(); ++it)
+        ((*it)[1] == "src" ? sources : links).insert((*it)[2]);
+    EXPECT_EQ(sources, results);
+    EXPECT_EQ(links, results);
+    for (int id : ids) {
+        FilterItem item{};
+        if (!IRGetFilterParam(id, &item)) continue;
+        std::string name;
+        for (int i = 0; i < 64 && item.name[i]; ++i) name.push_back(static_cast<char>(item.name[i]));
+        EXPECT_NE(page.find("<b>" + name + "</b>"), std::string::npos) << name;
+    }
+}
+
+}  // namespace
+}  // namespace tooltest

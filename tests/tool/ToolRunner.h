@@ -1,0 +1,28 @@
+// Runs the built imageproc program and captures what it prints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tooltest {
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    // Run as an unprivileged user when the tests run as root, so that folder
+    // permissions apply to the program.
+    bool unprivileged = false;
+    // Working folder of the program; empty keeps the test's.
+    std::string workingFolder;
+};
+
+ToolResult RunTool(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// For failure messages: the command line and everything printed.
+std::string Describe(const std::vector<std::string>& args, const ToolResult& result);
+
+}  // namespace tooltest

@@ -1,0 +1,163 @@
+#include "ToolTestSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tooltest {
+namespace fs = std::filesystem;
+
+std::u16string Wide(const std::string& utf8) {
+    // Test texts: ASCII and well-formed UTF-8.
+    std::u16string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        char32_t cp;
+        size_t n;
+        if (c < 0x80) cp = c, n = 1;
+        else if (c < 0xE0) cp = c & 0x1F, n = 2;
+        else if (c < 0xF0) cp = c & 0x0F, n = 3;
+        else cp = c & 0x07, n = 4;
+        for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+        i += n;
+        if (cp >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+Pixels PixelsOf(DibImage* image) {
+    Pixels p;
+    if (!image || DIGetBitCount(image) != 32) return p;
+    p.width = DIGetWidth(image);
+    p.height = DIGetHeight(image);
+    const auto* bits = static_cast<const uint8_t*>(DIGetBits(image));
+    const int pitch = DIGetPitch(image);
+    p.bytes.resize(static_cast<size_t>(p.width) * p.height * 4);
+    for (int y = 0; y < p.height; ++y) {
+        const uint8_t* row = bits + static_cast<size_t>(p.height - 1 - y) * pitch;
+        std::copy(row, row + 4 * p.width, p.bytes.begin() + static_cast<size_t>(y) * p.width * 4);
+    }
+    return p;
+}
+
+Image LoadImage32(const std::string& path) {
+    Image image(DICreate());
+    if (!DILoadImage32B(image.get(), Wide(path).c_str())) image.reset();
+    return image;
+}
+
+Pixels Load32(const std::string& path) {
+    Image image = LoadImage32(path);
+    return image ? PixelsOf(image.get()) : Pixels{};
+}
+
+Pixels FilterDirectly(const std::string& inputPath, const FilterRequest& request) {
+    Image source = LoadImage32(inputPath);
+    Image destination(DICreate());
+    if (!source || !DICopyImage(destination.get(), source.get()) ||
+        !IRImageFitler(destination.get(), source.get(), &request, nullptr, nullptr))
+        return {};
+    return PixelsOf(destination.get());
+}
+
+::testing::AssertionResult SamePicture(const Pixels& expected, const Pixels& actual) {
+    if (expected.width == 0 || expected.height == 0)
+        return ::testing::AssertionFailure() << "the expected picture is empty";
+    if (expected.width != actual.width || expected.height != actual.height)
+        return ::testing::AssertionFailure()
+               << "size " << actual.width << "x" << actual.height << ", expected "
+               << expected.width << "x" << expected.height;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x) {
+            const uint8_t* e = expected.At(x, y);
+            const uint8_t* a = actual.At(x, y);
+            const bool bothClear = e[3] == 0 && a[3] == 0;
+            if (bothClear || std::equal(e, e + 4, a)) continue;
+            return ::testing::AssertionFailure()
+                   << "pixel (" << x << ", " << y << ") is " << int(a[0]) << "," << int(a[1])
+                   << "," << int(a[2]) << "," << int(a[3]) << ", expected " << int(e[0]) << ","
+                   << int(e[1]) << "," << int(e[2]) << "," << int(e[3]);
+        }
+    return ::testing::AssertionSuccess();
+}
+
+void WritePng(const std::string& path, int width, int height,
+              const std::function<uint32_t(int, int)>& argb) {
+    Image image(DICreate());
+    ASSERT_TRUE(DISetContent(image.get(), width, height, 32));
+    auto* bits = static_cast<uint8_t*>(DIGetBits(image.get()));
+    const int pitch = DIGetPitch(image.get());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t v = argb(x, y);
+            uint8_t* p = bits + static_cast<size_t>(height - 1 - y) * pitch + 4 * x;
+            p[0] = v & 0xFF;
+            p[1] = (v >> 8) & 0xFF;
+            p[2] = (v >> 16) & 0xFF;
+            p[3] = v >> 24;
+        }
+    ASSERT_TRUE(DISaveEx(image.get(), Wide(path).c_str(), u"image/png")) << path;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::set<std::string> FilesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+std::string SamplePath() {
+    const char* root = std::getenv("KELTO_TEST_SOURCE_DIR");
+    return std::string(root ? root : KELTO_SOURCE_DIR) + "/samples/astronaut.jpg";
+}
+
+void ToolTest::SetUp() {
+    char name[] = "/tmp/imageproc-test-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder_ = name;
+    // The unprivileged runs must reach the inputs.
+    chmod(name, 0755);
+}
+
+void ToolTest::TearDown() {
+    std::error_code ec;
+    if (!folder_.empty()) {
+        // Folders made read-only by a test are opened up so they can go.
+        for (const auto& entry : fs::recursive_directory_iterator(folder_, ec))
+            if (entry.is_directory()) chmod(entry.path().c_str(), 0755);
+        fs::remove_all(folder_, ec);
+    }
+}
+
+std::string ToolTest::SmallPicture() {
+    const std::string path = Path("small.png");
+    if (!fs::exists(path))
+        WritePng(path, 48, 36, [](int x, int y) {
+            const uint32_t alpha = (x < 8 && y < 8) ? static_cast<uint32_t>(x * 32 + y) : 255;
+            const uint32_t red = (x * 5) & 0xFF, green = (y * 7) & 0xFF,
+                           blue = ((x ^ y) * 9) & 0xFF;
+            return (alpha << 24) | (red << 16) | (green << 8) | blue;
+        });
+    return path;
+}
+
+}  // namespace tooltest
