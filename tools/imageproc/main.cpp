@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <string>
 #include <exception>
 
 #include "Context.h"
@@ -51,8 +52,11 @@ int Run(int argc, char** argv) {
     } catch (const CLI::Success& success) {
         return app.exit(success);
     } catch (const CLI::ParseError& error) {
-        PrintError(error.what());
-        std::fprintf(stderr, "Run 'imageproc --help' or 'imageproc COMMAND --help' for usage.\n");
+        // One line: the parser's reason and where the usage is described.
+        const auto commands = app.get_subcommands();
+        const std::string help =
+            commands.empty() ? "imageproc --help" : "imageproc " + commands.front()->get_name() + " --help";
+        PrintError(std::string(error.what()) + " (see '" + help + "')");
         return kExitUsage;
     } catch (const ToolError& error) {
         PrintError(error.what());
