@@ -59,7 +59,8 @@ void AddApplyCommand(CLI::App& app, Context& context, bool& failed) {
     AddOutputOptions(*command, options->output);
     command->add_option("--value", options->values.raw,
                         "Set request value N directly (N from 0 to 6); reaches every id")
-        ->type_name("N=V");
+        ->type_name("N=V")
+        ->allow_extra_args(false);  // one N=V per --value, so inputs may follow
     command->add_flag("--force", options->values.force,
                       "Send values outside the catalogue's range anyway");
 

@@ -103,8 +103,9 @@ std::string DescribeValues(const FilterEntry& filter, const FilterRequest& reque
     std::string text;
     for (const FilterValue& v : filter.values) {
         if (!text.empty()) text += ", ";
-        text += (v.ranged ? v.name : v.name + " (value " + std::to_string(v.index) + ")") + "=" +
-                std::to_string(request.value[v.index]);
+        const std::string value = std::to_string(request.value[v.index]);
+        text += v.ranged ? v.name + "=" + value
+                         : "value " + std::to_string(v.index) + "=" + value + " (" + v.name + ")";
     }
     // Values the person set that the filter's description does not cover.
     for (int i = 0; i < kRequestValues; ++i) {
