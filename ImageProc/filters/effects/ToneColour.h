@@ -31,42 +31,63 @@ void HlsToRgb(double hue, double lightness, double saturation, uint8_t bgr[3]);
 double HueToChannel(double m1, double m2, double h);
 
 namespace detail {
-// Calls perPixel(p) for n pixels of Step bytes; Step is 3 or 4 so the compiler
-// sees the stride.
-template <int Step, class PerPixel>
-inline void ForPixels(uint8_t* row, int n, PerPixel perPixel) {
-    for (int i = 0; i < n; ++i) perPixel(row + Step * i);
+
+// The grey level of a 32-bit pixel read as a little-endian word. s / 100 for
+// s <= 25500 equals (s * 5243) >> 19: the error s * (5243 / 2^19 - 1 / 100)
+// stays below 0.006, less than the smallest distance 0.01 of s / 100 to the
+// next integer above it.
+inline uint32_t GreyOfWord(uint32_t w) {
+    const uint32_t s = 11 * (w & 0xFF) + 59 * ((w >> 8) & 0xFF) + 30 * ((w >> 16) & 0xFF);
+    return (s * 5243u) >> 19;
 }
+
+// Blue, green and red of a word all set to level; alpha kept.
+inline uint32_t WithGrey(uint32_t w, uint32_t level) {
+    return (w & 0xFF000000u) | (level * 0x010101u);
+}
+
+// Maps every 32-bit pixel of a row as a word: perWord(word, index) -> word.
+// Words are loaded and stored through memcpy, so the loop vectorises.
+template <class PerWord>
+inline void ForWords(uint8_t* row, int n, PerWord perWord) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t w;
+        std::memcpy(&w, row + 4 * i, 4);
+        w = perWord(w, i);
+        std::memcpy(row + 4 * i, &w, 4);
+    }
+}
+
+// Calls perPixel(p) for each pixel of a row of any pixel size.
 template <class PerPixel>
 inline void ForRow(uint8_t* row, int n, int step, PerPixel perPixel) {
-    if (step == 4) {
-        ForPixels<4>(row, n, perPixel);
-    } else if (step == 3) {
-        ForPixels<3>(row, n, perPixel);
+    if (step == 3) {
+        for (int i = 0; i < n; ++i) perPixel(row + 3 * i);
     } else {
         for (int i = 0; i < n; ++i, row += step) perPixel(row);
     }
 }
+
 }  // namespace detail
 
 class FCPixelInvert final : public FCSinglePixelProcessBase {
-public:
-    void ApplyToPixel(DibImage&, int, int, uint8_t* p) override {
+    static void Invert(uint8_t* p) {
         p[0] = static_cast<uint8_t>(~p[0]);
         p[1] = static_cast<uint8_t>(~p[1]);
         p[2] = static_cast<uint8_t>(~p[2]);
     }
+
+public:
+    void ApplyToPixel(DibImage&, int, int, uint8_t* p) override { Invert(p); }
     void ApplyToRow(DibImage&, int, int left, int right, uint8_t* row, int step) {
         const int n = right - left;
         if (step == 3) {
             // Every byte of a 24-bit row is a colour byte.
             for (int i = 0; i < 3 * n; ++i) row[i] = static_cast<uint8_t>(~row[i]);
+        } else if (step == 4) {
+            detail::ForWords(row, n, [](uint32_t w, int) { return w ^ 0x00FFFFFFu; });
         } else {
-            detail::ForRow(row, n, step, [](uint8_t* p) {
-                p[0] = static_cast<uint8_t>(~p[0]);
-                p[1] = static_cast<uint8_t>(~p[1]);
-                p[2] = static_cast<uint8_t>(~p[2]);
-            });
+            detail::ForRow(row, n, step, [this](uint8_t* p) { Invert(p); });
         }
     }
 };
@@ -75,7 +96,13 @@ class FCPixelGrayscale final : public FCSinglePixelProcessBase {
 public:
     void ApplyToPixel(DibImage&, int, int, uint8_t* p) override { Grey(p); }
     void ApplyToRow(DibImage&, int, int left, int right, uint8_t* row, int step) {
-        detail::ForRow(row, right - left, step, Grey);
+        if (step == 4) {
+            detail::ForWords(row, right - left, [](uint32_t w, int) {
+                return detail::WithGrey(w, detail::GreyOfWord(w));
+            });
+        } else {
+            detail::ForRow(row, right - left, step, Grey);
+        }
     }
 
 private:
@@ -95,7 +122,15 @@ public:
         // Grey levels are 0 .. 255, so any level outside -1 .. 255 acts as the
         // nearest of the two; the narrow value keeps the compare in small lanes.
         const int narrow = level < -1 ? -1 : (level > 255 ? 255 : level);
-        detail::ForRow(row, right - left, step, [narrow](uint8_t* p) { Apply(p, narrow); });
+        if (step == 4) {
+            // g > narrow as g >= narrow + 1, both in 0 .. 256.
+            const uint32_t above = static_cast<uint32_t>(narrow + 1);
+            detail::ForWords(row, right - left, [above](uint32_t w, int) {
+                return detail::WithGrey(w, detail::GreyOfWord(w) >= above ? 255u : 0u);
+            });
+        } else {
+            detail::ForRow(row, right - left, step, [narrow](uint8_t* p) { Apply(p, narrow); });
+        }
     }
 
     int32_t level;
@@ -137,6 +172,7 @@ public:
         Apply(p, kMatrix.at[y & 7][x & 7]);
     }
     void ApplyToRow(DibImage&, int y, int left, int right, uint8_t* row, int step) {
+        // A gather of matrix entries per word vectorises worse than this loop.
         const uint8_t* m = kMatrix.at[y & 7];
         int x = left;
         detail::ForRow(row, right - left, step, [&](uint8_t* p) { Apply(p, m[x++ & 7]); });
