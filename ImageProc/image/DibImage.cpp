@@ -116,7 +116,7 @@ bool DibImage::CopyFrom(const DibImage& source) {
     const size_t infoBytes = std::min(
         {static_cast<size_t>(std::min<int64_t>(source.InfoSize(), INT32_MAX)), source.infoBytes_,
          infoBytes_});
-    std::memcpy(info_.get(), source.info_.get(), infoBytes);
+    if (infoBytes != 0) std::memcpy(info_.get(), source.info_.get(), infoBytes);
     palette_.reset();
     return true;
 }
