@@ -166,10 +166,11 @@ TEST(ImageObject, CopyThatCannotShapeTheDestinationReturnsZero) {
     EXPECT_EQ(DIGetBits(destination.get()), nullptr);
 }
 
-// A packed 8-bit description with 16 colours followed by its pixels.
+// A packed 8-bit description: header, colour table, then numbered pixels.
 std::vector<uint8_t> PackedIndexed(int width, int height, uint32_t clrUsed, uint32_t sizeImage) {
     const int pitch = ((8 * width + 31) >> 3) & ~3;
-    std::vector<uint8_t> packed(40 + 4 * clrUsed + static_cast<size_t>(pitch) * height);
+    const size_t tableBytes = 4 * size_t{clrUsed != 0 ? clrUsed : 256};
+    std::vector<uint8_t> packed(40 + tableBytes + static_cast<size_t>(pitch) * height);
     BITMAPINFOHEADER h{};
     h.biSize = 40;
     h.biWidth = width;
@@ -179,7 +180,7 @@ std::vector<uint8_t> PackedIndexed(int width, int height, uint32_t clrUsed, uint
     h.biSizeImage = sizeImage;
     h.biClrUsed = clrUsed;
     std::memcpy(packed.data(), &h, 40);
-    for (size_t i = 40 + 4 * clrUsed; i < packed.size(); ++i) packed[i] = static_cast<uint8_t>(i);
+    for (size_t i = 40 + tableBytes; i < packed.size(); ++i) packed[i] = static_cast<uint8_t>(i);
     packed[40 + 4 * 3 + 2] = 200;  // red of colour 3
     return packed;
 }
