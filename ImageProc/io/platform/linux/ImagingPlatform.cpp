@@ -110,8 +110,9 @@ BitmapPtr DecodeFile(const FileName& path) {
     for (const Decoder* decoder : kDecoders) {
         if (!decoder->matches(data, size)) continue;
         PictureInfo info;
+        // Pixels are only ever read in their own format up to 32 bits or as
+        // Argb32, so the 32-bit buffer is the largest one a picture can need.
         if (!decoder->probe(data, size, &info) ||
-            !IsAcceptedPictureSize(info.width, info.height, BitsPerPixel(info.format)) ||
             !IsAcceptedPictureSize(info.width, info.height, 32))
             return nullptr;
         bitmap->kind = Bitmap::Kind::File;

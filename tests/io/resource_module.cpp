@@ -1,0 +1,1 @@
+#include "Kelto_ImageProc.h"
