@@ -1,0 +1,181 @@
+#include "filters/effects/DropShadow.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "compose/AlphaBlend.h"
+#include "compose/Fill.h"
+#include "filters/effects/Blur.h"
+#include "geometry/Resize.h"
+#include "image/CheckedSize.h"
+
+namespace kelto {
+namespace {
+
+constexpr int kBilinear = 2;
+
+bool HasDepth(const DibImage& image, int bitCount) {
+    return image.HasPixels() && image.BitCount() == bitCount;
+}
+
+std::unique_ptr<DibImage> NewImage() { return std::unique_ptr<DibImage>(new (std::nothrow) DibImage()); }
+
+// Both operands of the canvas arithmetic in 64 bits: W + |offset| + half for
+// any int offset, INT_MIN included.
+int64_t CanvasExtent(int size, int offset, int64_t half) {
+    return int64_t{size} + (offset < 0 ? -int64_t{offset} : int64_t{offset}) + half;
+}
+
+}  // namespace
+
+DropShadowParams DropShadowParams::FromRequest(const FilterRequest& request) {
+    DropShadowParams params;
+    const uint32_t colour = static_cast<uint32_t>(request.value[3]);
+    params.blur = request.value[4];
+    params.colour[0] = static_cast<uint8_t>(colour >> 16);  // blue
+    params.colour[1] = static_cast<uint8_t>(colour >> 8);   // green
+    params.colour[2] = static_cast<uint8_t>(colour);        // red
+    params.colour[3] = static_cast<uint8_t>(colour >> 24);
+    params.opacity = request.value[0];
+    params.offsetX = request.value[5];
+    params.offsetY = request.value[6];
+    return params;
+}
+
+int BuildShadowImage(DibImage& image, int blur) {
+    if (!image.HasPixels() || (image.BitCount() != 24 && image.BitCount() != 32)) return 0;
+    const int64_t window = std::max(blur, 2);
+    const int64_t half = window / 2;
+    // The blur reads the picture as if padded by window + 1 pixels on the left
+    // and top: each pixel of the blurred image averages picture columns
+    // x - window - 1 .. x - 2 and the same rows.
+    const int64_t lead = (window + 1) / 2, trail = (window + 8) / 2;
+    const int64_t blurredWidth = image.Width() + lead + trail;
+    const int64_t blurredHeight = image.Height() + lead + trail;
+    const int64_t width = image.Width() + half, height = image.Height() + half;
+    if (blurredWidth > INT32_MAX || blurredHeight > INT32_MAX) return 0;
+    std::unique_ptr<DibImage> blurred = NewImage();
+    if (!blurred ||
+        !blurred->SetContent(static_cast<int>(blurredWidth), static_cast<int>(blurredHeight), 32))
+        return 0;
+    if (!AlphaBoxBlurClipped(image, *blurred, window + 1, window + 1, window)) return 0;
+    if (!image.SetContent(static_cast<int>(width), static_cast<int>(height), 32)) return 0;
+    ImageResize(image, *blurred, kBilinear);
+    return 1;
+}
+
+int AlphaToGray24(const DibImage* source, DibImage* target) {
+    if (!source || !target || !HasDepth(*source, 32)) return 0;
+    std::unique_ptr<DibImage> privateCopy;
+    if (source == target) {
+        privateCopy = NewImage();
+        if (!privateCopy || !privateCopy->CopyFrom(*source)) return 0;
+        source = privateCopy.get();
+    }
+    const int width = source->Width(), height = source->Height();
+    if (!target->SetContent(width, height, 24) || !target->HasPixels()) return 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = source->Row(y);
+        uint8_t* out = target->Row(y);
+        for (int x = 0; x < width; ++x, in += 4, out += 3) out[0] = out[1] = out[2] = in[3];
+    }
+    return 1;
+}
+
+int ConvertToGray8(DibImage* image) {
+    if (!image || !image->HasPixels()) return 0;
+    const int bitCount = image->BitCount();
+    if (bitCount != 24 && bitCount != 32) return 0;
+    std::unique_ptr<DibImage> copy = NewImage();
+    if (!copy || !copy->CopyFrom(*image)) return 0;
+    const int width = image->Width(), height = image->Height();
+    if (!image->SetContent(width, height, 8)) return 0;
+    const int step = bitCount / 8;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = copy->Row(y);
+        uint8_t* out = image->Row(y);
+        for (int x = 0; x < width; ++x, in += step)
+            out[x] = static_cast<uint8_t>((in[0] + in[1] + in[2]) / 3);
+    }
+    return 1;
+}
+
+int ApplyMaskAlpha(DibImage* destination, const DibImage* mask, int x, int y, int width,
+                   int height, int maskX, int maskY, int percent) {
+    if (!destination || !mask || !HasDepth(*mask, 8) || maskX < 0 || maskY < 0) return 0;
+    // Pixels are addressed as 4 bytes: any other depth would be overrun.
+    if (!HasDepth(*destination, 32)) return 0;
+    int64_t left = x, top = y, mx = maskX, my = maskY;
+    int64_t w = width == -1 ? mask->Width() : width;
+    int64_t h = height == -1 ? mask->Height() : height;
+    if (left < 0) {
+        w += left;
+        mx -= left;
+        left = 0;
+    }
+    if (top < 0) {
+        h += top;
+        my -= top;
+        top = 0;
+    }
+    w = std::min({w, destination->Width() - left, mask->Width() - mx});
+    h = std::min({h, destination->Height() - top, mask->Height() - my});
+    if (h <= 0) return 1;
+    for (int64_t j = 0; j < h; ++j) {
+        const uint8_t* levels = mask->PixelAddress(static_cast<int>(mx), static_cast<int>(my + j));
+        uint8_t* out =
+            destination->PixelAddress(static_cast<int>(left), static_cast<int>(top + j));
+        for (int64_t i = 0; i < w; ++i, out += 4) {
+            // 64 bits: any percent keeps the product exact before the low byte is taken.
+            const uint8_t v = static_cast<uint8_t>(int64_t{levels[i]} * percent / 100);
+            if (v == 0) out[0] = out[1] = out[2] = 0;
+            out[3] = v;
+        }
+    }
+    return 1;
+}
+
+int ApplyDropShadow(DibImage* destination, DibImage* source, const FilterRequest* request) {
+    if (!destination || !request || !source || !source->HasPixels() || source->BitCount() < 24)
+        return 0;
+    if (source->BitCount() != 24 && source->BitCount() != 32) return 0;
+    const DropShadowParams params = DropShadowParams::FromRequest(*request);
+    if (destination->IsEmpty() || destination->BitCount() != 32) return 1;
+    if (!destination->HasPixels()) return 0;
+    try {
+        // A 32-bit picture (24-bit sources become opaque) that also survives
+        // the destination being re-created when both are one image.
+        std::unique_ptr<DibImage> picture = CreatePaddedImage(*source, 0, 0, 0, 0);
+        std::unique_ptr<DibImage> shadow = NewImage();
+        std::unique_ptr<DibImage> mask = NewImage();
+        if (!picture || !shadow || !mask || !shadow->CopyFrom(*picture)) return 0;
+        if (!BuildShadowImage(*shadow, params.blur)) return 0;
+        if (!AlphaToGray24(shadow.get(), mask.get()) || !ConvertToGray8(mask.get())) return 0;
+
+        const int64_t half = std::max(params.blur, 2) / 2;
+        const int64_t canvasWidth = CanvasExtent(picture->Width(), params.offsetX, half);
+        const int64_t canvasHeight = CanvasExtent(picture->Height(), params.offsetY, half);
+        if (canvasWidth > INT32_MAX || canvasHeight > INT32_MAX) return 0;
+        if (!destination->SetContent(static_cast<int>(canvasWidth), static_cast<int>(canvasHeight),
+                                     32))
+            return 0;
+        const uint32_t fill = uint32_t{params.colour[0]} | uint32_t{params.colour[1]} << 8 |
+                              uint32_t{params.colour[2]} << 16;
+        FillColor32(*destination, fill);
+        // Opacities beyond 0..100 would wrap the scaled levels; a user asking
+        // for more than full opacity gets full opacity.
+        const int opacity = std::min(std::max(params.opacity, 0), 100);
+        // The canvas fits, so each offset lies within the int range negated.
+        const int64_t ox = params.offsetX, oy = params.offsetY;
+        ApplyMaskAlpha(destination, mask.get(), static_cast<int>(std::max<int64_t>(ox, 0)),
+                       static_cast<int>(std::max<int64_t>(oy, 0)), -1, -1, 0, 0, opacity);
+        MergeImage(*destination, *picture, static_cast<int>(std::max<int64_t>(-ox, 0)),
+                   static_cast<int>(std::max<int64_t>(-oy, 0)), -1, -1, 0, 0, 100, 100);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace kelto

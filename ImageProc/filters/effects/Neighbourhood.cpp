@@ -1,0 +1,493 @@
+#include "filters/effects/Neighbourhood.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "filters/effects/DropShadow.h"
+
+namespace kelto {
+namespace {
+
+uint8_t ClampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// A change of 256 or more saturates every channel whichever way it goes, so
+// larger factors give the same bytes and cannot overflow.
+int SaturatingFactor(int32_t v) { return v < -256 ? -256 : (v > 256 ? 256 : v); }
+
+int ChannelSum(const uint8_t* p) { return p[0] + p[1] + p[2]; }
+
+// ------------------------------------------------------------------ emboss
+
+void EmbossPixel(uint8_t* pixel, const uint8_t* right, int depth) {
+    // Truncating division, as (here - right) may be negative.
+    const uint8_t v = ClampByte(128 + (ChannelSum(pixel) - ChannelSum(right)) / 3 * depth);
+    pixel[0] = pixel[1] = pixel[2] = v;
+}
+
+// ---------------------------------------------------------------- mosaic
+
+template <typename Acc>
+void BlockColour(const DibImage& picture, int x0, int y0, int x1, int y1, uint8_t* out) {
+    Acc sb = 0, sg = 0, sr = 0, sa = 0;
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* p = picture.PixelAddress(x0, y);
+        for (int x = x0; x < x1; ++x, p += 4) {
+            const Acc a = p[3];
+            sb += p[0] * a;
+            sg += p[1] * a;
+            sr += p[2] * a;
+            sa += a;
+        }
+    }
+    const Acc count = static_cast<Acc>(x1 - x0) * static_cast<Acc>(y1 - y0);
+    out[0] = static_cast<uint8_t>(sa ? sb / sa : 0);
+    out[1] = static_cast<uint8_t>(sa ? sg / sa : 0);
+    out[2] = static_cast<uint8_t>(sa ? sr / sa : 0);
+    out[3] = static_cast<uint8_t>(sa / count);
+}
+
+// ------------------------------------------------------------------- grid
+
+// Divisibility of x + k by n, for the grid's truncated remainders: only
+// whether a remainder is 0 matters, and that does not depend on signs.
+bool Divides(int64_t n, int64_t v) { return v % n == 0; }
+
+struct GridRow {
+    bool darkRow, lightRow, betweenLines;
+};
+
+GridRow GridRowRules(int64_t n, int64_t y) {
+    return {Divides(n, y - 1), Divides(n, y + 2), !Divides(n, y) && !Divides(n, y + 1)};
+}
+
+// The change of a pixel from its column's position on the grid; rows first.
+int GridChange(const GridRow& row, bool betweenColumns, bool lightColumn, bool darkColumn,
+               int d) {
+    if (row.darkRow && betweenColumns) return -d;
+    if (row.lightRow && betweenColumns) return d;
+    if (lightColumn && row.betweenLines) return d;
+    if (darkColumn && row.betweenLines) return -d;
+    return 0;
+}
+
+void ShiftChannels(uint8_t* pixel, int e) {
+    pixel[0] = ClampByte(pixel[0] + e);
+    pixel[1] = ClampByte(pixel[1] + e);
+    pixel[2] = ClampByte(pixel[2] + e);
+}
+
+// ------------------------------------------------------------------ frame
+
+constexpr uint8_t kBand[4] = {192, 192, 192, 255};
+constexpr uint8_t kLight[4] = {255, 255, 255, 255};
+constexpr uint8_t kDark[4] = {128, 128, 128, 255};
+
+// The frame colour of pixel (x, y), or null inside the frame.
+const uint8_t* FrameColour(int64_t x, int64_t y, int64_t w, int64_t h, int64_t f, int64_t b) {
+    if (f <= x && x < w - f && f <= y && y < h - f) return nullptr;
+    const bool inBandArea = b <= x && x < w - b && b <= y && y < h - b;
+    const bool insideBand = f - b <= x && x <= w - f + b && f - b <= y && y <= h - f + b;
+    if (inBandArea && !insideBand) return kBand;
+    // Bevels. Above the diagonal from the bottom-left to the top-right corner:
+    // the outer bevel is light along the top and left, the inner one dark.
+    if (h - y > h * x / w) return (x < b && y < h - x) || (y < b && x < w - y) ? kLight : kDark;
+    // On and below it the same bevel in mirror image: the outer bevel dark
+    // along the bottom and right, the inner one light, so the frame stands out.
+    const bool outer = x < b || y < b || x >= w - b || y >= h - b;
+    return outer ? kDark : kLight;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ emboss
+
+void FCPixelEmboss::ApplyToPixel(DibImage& image, int x, int, uint8_t* pixel) {
+    if (x == image.Width() - 1) {
+        pixel[0] = pixel[1] = pixel[2] = 128;
+        return;
+    }
+    EmbossPixel(pixel, pixel + image.BitCount() / 8, SaturatingFactor(depth));
+}
+
+void FCPixelEmboss::ApplyToRow(DibImage& image, int, int left, int right, uint8_t* row,
+                               int step) {
+    const int last = image.Width() - 1;
+    const int d = SaturatingFactor(depth);
+    const int end = std::min(right, last);
+    uint8_t* p = row;
+    for (int x = left; x < end; ++x, p += step) EmbossPixel(p, p + step, d);
+    if (right > last && left <= last) p[0] = p[1] = p[2] = 128;
+}
+
+// ---------------------------------------------------------------- mosaic
+
+bool FCPixelMosaic::AcceptsImage(const DibImage& image) {
+    return !image.IsEmpty() && image.BitCount() == 32 && blockSize >= 1;
+}
+
+void FCPixelMosaic::BeginPass(DibImage& image, RECT&) {
+    KeepSourceCopy(&image);
+    failed_ = image.HasPixels() && !(sourceCopy && sourceCopy->HasPixels());
+}
+
+void FCPixelMosaic::WriteBlockColour(int x, int y, uint8_t* pixel) const {
+    const DibImage& picture = *sourceCopy;
+    const int x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + blockSize, picture.Width()));
+    const int y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + blockSize, picture.Height()));
+    if (x >= x1 || y >= y1) {
+        std::memset(pixel, 0, 4);
+        return;
+    }
+    // Sums of 255 * 255 products fit 32 bits for up to 66051 pixels.
+    if (int64_t{x1 - x} * (y1 - y) <= 66051)
+        BlockColour<uint32_t>(picture, x, y, x1, y1, pixel);
+    else
+        BlockColour<uint64_t>(picture, x, y, x1, y1, pixel);
+}
+
+void FCPixelMosaic::ApplyToPixel(DibImage& image, int x, int y, uint8_t* pixel) {
+    if (failed_) return;
+    const int n = blockSize;
+    if (x % n == 0 && y % n == 0) {
+        WriteBlockColour(x, y, pixel);
+        return;
+    }
+    std::memcpy(pixel, image.PixelAddress(x / n * n, y / n * n), 4);
+}
+
+void FCPixelMosaic::ApplyToRow(DibImage& image, int y, int left, int right, uint8_t* row, int) {
+    if (failed_) return;
+    const int n = blockSize;
+    const bool cornerRow = y % n == 0;
+    const int cornerY = y / n * n;
+    // Block by block: the corner pixel, then its copies along the row.
+    for (int64_t bx = left / n * int64_t{n}; bx < right; bx += n) {
+        int x = static_cast<int>(std::max<int64_t>(bx, left));
+        const int end = static_cast<int>(std::min<int64_t>(bx + n, right));
+        uint8_t* p = row + static_cast<ptrdiff_t>(x - left) * 4;
+        const uint8_t* corner;
+        if (cornerRow && bx >= left) {
+            WriteBlockColour(x, y, p);
+            corner = p;
+            ++x;
+            p += 4;
+        } else {
+            corner = image.PixelAddress(static_cast<int>(bx), cornerY);
+        }
+        uint8_t colour[4];
+        std::memcpy(colour, corner, 4);
+        for (; x < end; ++x, p += 4) std::memcpy(p, colour, 4);
+    }
+}
+
+// -------------------------------------------------------------- oil paint
+
+// Grey-level counts of the window as it slides across the enlarged grey copy,
+// right along one row, down one step, left along the next. The winner of the
+// direct visit is the level that first reaches the largest count M; that level
+// ends with exactly M, so the pixel where it reached M is its last occurrence.
+// Hence: a unique level with M wins at its last pixel (found by walking the
+// window backwards), and among tied levels the one to reach M first in a
+// forward walk wins; both walks stop as soon as they know.
+class FCPixelOilPaint::SlidingHistogram {
+public:
+    SlidingHistogram(const DibImage& grey, int window) : window_(window) {
+        rows_.resize(static_cast<size_t>(grey.Height()));
+        for (int y = 0; y < grey.Height(); ++y) rows_[static_cast<size_t>(y)] = grey.Row(y);
+        const int64_t cells = int64_t{window} * window;
+        // Counts of counts make the largest count O(1) to keep; for windows
+        // too large for that table the 256 counts are searched instead.
+        if (cells < kMaxTrackedCount) levelsWithCount_.resize(static_cast<size_t>(cells) + 1);
+    }
+
+    bool valid = false;
+    int x = 0, y = 0;  // top-left of the window in the enlarged copies
+
+    void Rebuild(int left, int top) {
+        std::fill(std::begin(counts_), std::end(counts_), 0);
+        std::fill(levelsWithCount_.begin(), levelsWithCount_.end(), 0);
+        if (!levelsWithCount_.empty()) levelsWithCount_[0] = 256;
+        maxCount_ = 0;
+        x = left;
+        y = top;
+        for (int j = 0; j < window_; ++j) {
+            const uint8_t* r = rows_[static_cast<size_t>(top + j)] + left;
+            for (int i = 0; i < window_; ++i) Add(r[i]);
+        }
+        valid = true;
+    }
+    void MoveRight() {
+        ReplaceColumn(x, x + window_);
+        ++x;
+    }
+    void MoveLeft() {
+        ReplaceColumn(x + window_ - 1, x - 1);
+        --x;
+    }
+    void MoveDown() {
+        const uint8_t* leaving = rows_[static_cast<size_t>(y)] + x;
+        const uint8_t* entering = rows_[static_cast<size_t>(y + window_)] + x;
+        for (int i = 0; i < window_; ++i) {
+            Remove(leaving[i]);
+            Add(entering[i]);
+        }
+        ++y;
+    }
+
+    // Column and row of the chosen pixel in the enlarged copies.
+    void Choose(int* column, int* row) {
+        int best = maxCount_, tied = 0;
+        if (levelsWithCount_.empty()) {
+            best = *std::max_element(std::begin(counts_), std::end(counts_));
+            tied = static_cast<int>(std::count(std::begin(counts_), std::end(counts_), best));
+        } else {
+            tied = levelsWithCount_[static_cast<size_t>(best)];
+        }
+        if (tied == 1) {
+            for (int j = window_ - 1; j >= 0; --j) {
+                const uint8_t* r = rows_[static_cast<size_t>(y + j)] + x;
+                for (int i = window_ - 1; i >= 0; --i)
+                    if (counts_[r[i]] == best) {
+                        *column = x + i;
+                        *row = y + j;
+                        return;
+                    }
+            }
+        }
+        if (++generation_ == 0) {  // stamps wrapped: forget them all
+            std::fill(std::begin(stamp_), std::end(stamp_), 0u);
+            generation_ = 1;
+        }
+        for (int j = 0; j < window_; ++j) {
+            const uint8_t* r = rows_[static_cast<size_t>(y + j)] + x;
+            for (int i = 0; i < window_; ++i) {
+                const uint8_t level = r[i];
+                if (stamp_[level] != generation_) {
+                    stamp_[level] = generation_;
+                    scratch_[level] = 0;
+                }
+                if (++scratch_[level] == best) {
+                    *column = x + i;
+                    *row = y + j;
+                    return;
+                }
+            }
+        }
+        *column = x;  // not reached: some level has the largest count
+        *row = y;
+    }
+
+private:
+    static constexpr int64_t kMaxTrackedCount = int64_t{1} << 20;
+
+    void Add(uint8_t level) {
+        const int c = ++counts_[level];
+        if (!levelsWithCount_.empty()) {
+            --levelsWithCount_[static_cast<size_t>(c - 1)];
+            ++levelsWithCount_[static_cast<size_t>(c)];
+        }
+        if (c > maxCount_) maxCount_ = c;
+    }
+    void Remove(uint8_t level) {
+        const int c = counts_[level]--;
+        if (levelsWithCount_.empty()) return;
+        --levelsWithCount_[static_cast<size_t>(c)];
+        ++levelsWithCount_[static_cast<size_t>(c - 1)];
+        if (c == maxCount_ && levelsWithCount_[static_cast<size_t>(c)] == 0) --maxCount_;
+    }
+    void ReplaceColumn(int leavingColumn, int enteringColumn) {
+        for (int j = 0; j < window_; ++j) {
+            const uint8_t* r = rows_[static_cast<size_t>(y + j)];
+            Remove(r[leavingColumn]);
+            Add(r[enteringColumn]);
+        }
+    }
+
+    int window_;
+    std::vector<const uint8_t*> rows_;
+    int counts_[256] = {};
+    std::vector<int> levelsWithCount_;
+    int maxCount_ = 0;
+    uint32_t stamp_[256] = {};
+    int scratch_[256] = {};
+    uint32_t generation_ = 0;
+};
+
+FCPixelOilPaint::FCPixelOilPaint(int radius) : radius(radius) {}
+FCPixelOilPaint::~FCPixelOilPaint() = default;
+
+void FCPixelOilPaint::BeginPass(DibImage& image, RECT&) {
+    radius = std::max(radius, 1);
+    // Margins beyond this could not be allocated around any picture.
+    if (radius > (INT32_MAX - 1) / 2 || !image.HasPixels()) {
+        failed_ = image.HasPixels();
+        return;
+    }
+    window = 2 * radius + 1;
+    KeepSourceCopy(&image);
+    if (!sourceCopy || !sourceCopy->HasPixels() ||
+        !sourceCopy->ExpandWithMargins(true, radius, radius, radius, radius)) {
+        failed_ = true;
+        return;
+    }
+    try {
+        greyCopy.reset(new FCObjImage(static_cast<const DibImage&>(*sourceCopy)));
+        if (!greyCopy->HasPixels() || !ConvertToGray8(greyCopy.get())) {
+            failed_ = true;
+            greyCopy.reset();
+            return;
+        }
+        histogram_.reset(new SlidingHistogram(*greyCopy, window));
+    } catch (const std::bad_alloc&) {
+        failed_ = true;
+        greyCopy.reset();
+    }
+}
+
+void FCPixelOilPaint::EndPass(DibImage&) {
+    greyCopy.reset();
+    histogram_.reset();
+}
+
+bool FCPixelOilPaint::Ready() const { return !failed_ && greyCopy && histogram_; }
+
+const uint8_t* FCPixelOilPaint::ChooseDirect(int x, int y) const {
+    int counts[256] = {};
+    int best = 0, column = x, row = y;
+    for (int j = 0; j < window; ++j) {
+        const uint8_t* r = greyCopy->Row(y + j);
+        for (int i = 0; i < window; ++i) {
+            const int c = ++counts[r[x + i]];
+            if (c > best) {
+                best = c;
+                column = x + i;
+                row = y + j;
+            }
+        }
+    }
+    return sourceCopy->PixelAddress(column, row);
+}
+
+void FCPixelOilPaint::CopyColour(const uint8_t* chosen, uint8_t* pixel) const {
+    pixel[0] = chosen[0];
+    pixel[1] = chosen[1];
+    pixel[2] = chosen[2];
+}
+
+void FCPixelOilPaint::ApplyToPixel(DibImage&, int x, int y, uint8_t* pixel) {
+    if (Ready()) CopyColour(ChooseDirect(x, y), pixel);
+}
+
+void FCPixelOilPaint::ApplyToRow(DibImage&, int y, int left, int right, uint8_t* row, int step) {
+    if (!Ready() || left >= right) return;
+    SlidingHistogram& h = *histogram_;
+    const int last = right - 1;
+    int x = left, direction = 1;
+    if (h.valid && h.y == y - 1 && (h.x == left || h.x == last)) {
+        h.MoveDown();
+        if (h.x == last && last != left) {
+            x = last;
+            direction = -1;
+        }
+    } else {
+        h.Rebuild(left, y);
+    }
+    for (int n = left; n <= last; ++n, x += direction) {
+        if (n != left) {
+            if (direction > 0)
+                h.MoveRight();
+            else
+                h.MoveLeft();
+        }
+        int column = 0, sourceRow = 0;
+        h.Choose(&column, &sourceRow);
+        CopyColour(sourceCopy->PixelAddress(column, sourceRow),
+                   row + static_cast<ptrdiff_t>(x - left) * step);
+    }
+}
+
+// ----------------------------------------------------------------- splash
+
+void FCPixelSplash::BeginPass(DibImage& image, RECT&) {
+    KeepSourceCopy(&image);
+    failed_ = image.HasPixels() && !(sourceCopy && sourceCopy->HasPixels());
+}
+
+void FCPixelSplash::ApplyToPixel(DibImage& image, int x, int y, uint8_t* pixel) {
+    // Both draws happen for every pixel, so the generator advances the same
+    // way whatever the pixel turns out to be.
+    const int r1 = std::rand();
+    const int r2 = std::rand();
+    if (failed_ || !sourceCopy) return;
+    const int64_t w = sourceCopy->Width(), h = sourceCopy->Height();
+    int64_t sx = int64_t{x} + r1 % spread - half;
+    int64_t sy = int64_t{y} + r2 % spread - half;
+    sx = std::max<int64_t>(std::min(sx, w - 1), 0);
+    sy = std::max<int64_t>(std::min(sy, h - 1), 0);
+    std::memcpy(pixel, sourceCopy->PixelAddress(static_cast<int>(sx), static_cast<int>(sy)),
+                static_cast<size_t>(image.BitCount() / 8));
+}
+
+// ------------------------------------------------------------------- grid
+
+bool FCPixel3DGrid::AcceptsImage(const DibImage& image) {
+    return FCSinglePixelProcessBase::AcceptsImage(image) && gridSize != 0;
+}
+
+void FCPixel3DGrid::ApplyToPixel(DibImage&, int x, int y, uint8_t* pixel) {
+    const int64_t n = gridSize, cx = x;
+    const GridRow row = GridRowRules(n, y);
+    const bool between = !Divides(n, cx) && !Divides(n, cx + 1);
+    const int e = GridChange(row, between, Divides(n, cx - 1), Divides(n, cx + 2),
+                             SaturatingFactor(depth));
+    if (e != 0) ShiftChannels(pixel, e);
+}
+
+void FCPixel3DGrid::ApplyToRow(DibImage&, int y, int left, int right, uint8_t* row, int step) {
+    const int64_t n = gridSize < 0 ? -int64_t{gridSize} : int64_t{gridSize};
+    const GridRow rules = GridRowRules(n, y);
+    const int d = SaturatingFactor(depth);
+    // Columns x - 1, x + 1 and x + 2 are multiples of n exactly when x mod n
+    // takes these values; x mod n is stepped, not divided, along the row.
+    const int64_t lightAt = 1 % n, lineEndAt = n - 1, darkAt = (n - 2 % n) % n;
+    int64_t m = left % n;
+    for (int x = left; x < right; ++x, row += step) {
+        const bool between = m != 0 && m != lineEndAt;
+        const int e = GridChange(rules, between, m == lightAt, m == darkAt, d);
+        if (e != 0) ShiftChannels(row, e);
+        if (++m == n) m = 0;
+    }
+}
+
+// ------------------------------------------------------------------ frame
+
+void FCPixelSolidFrame::ApplyToPixel(DibImage& image, int x, int y, uint8_t* pixel) {
+    const uint8_t* colour =
+        FrameColour(x, y, image.Width(), image.Height(), frameWidth, bevelWidth);
+    if (colour) std::memcpy(pixel, colour, static_cast<size_t>(image.BitCount() / 8));
+}
+
+void FCPixelSolidFrame::ApplyToRow(DibImage& image, int y, int left, int right, uint8_t* row,
+                                   int step) {
+    const int64_t w = image.Width(), h = image.Height(), f = frameWidth;
+    // Rows through the inside change only left and right of it.
+    int64_t skipFrom = right, skipTo = right;
+    if (f <= y && y < h - f) {
+        skipFrom = std::max<int64_t>(f, left);
+        skipTo = std::max(skipFrom, std::min<int64_t>(w - f, right));
+    }
+    auto paint = [&](int64_t from, int64_t to) {
+        for (int64_t x = from; x < to; ++x) {
+            const uint8_t* colour = FrameColour(x, y, w, h, f, bevelWidth);
+            if (colour)
+                std::memcpy(row + static_cast<ptrdiff_t>(x - left) * step, colour,
+                            static_cast<size_t>(step));
+        }
+    };
+    paint(left, std::min<int64_t>(skipFrom, right));
+    paint(skipTo, right);
+}
+
+}  // namespace kelto
