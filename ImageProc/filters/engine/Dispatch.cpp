@@ -1,5 +1,7 @@
 #include "filters/engine/Dispatch.h"
 
+#include "filters/effects/Blur.h"
+#include "filters/effects/DropShadow.h"
 #include "filters/engine/PixelRequests.h"
 #include "filters/engine/RequestValues.h"
 #include "geometry/ImageRegion.h"
@@ -23,10 +25,10 @@ struct WholeImageFilter {
 // Ids 1 to 4: zoom, motion and box blur, and the drop shadow. An id whose
 // entry is still null is refused with 0.
 constexpr WholeImageFilter kWholeImageFilters[] = {
-    {1, nullptr},
-    {2, nullptr},
-    {3, nullptr},
-    {4, nullptr},
+    {1, ApplyZoomBlur},
+    {2, ApplyMotionBlur},
+    {3, ApplyGaussBlur},
+    {4, ApplyDropShadow},
 };
 
 // Requests 300 to 501 read a source of at least 24 bits whose rows lie in its

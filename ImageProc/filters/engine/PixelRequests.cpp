@@ -4,6 +4,7 @@
 
 #include "filters/effects/Geometric.h"
 #include "filters/effects/HaloGradient.h"
+#include "filters/effects/Neighbourhood.h"
 #include "filters/effects/ToneColour.h"
 #include "filters/engine/PixelFilterDriver.h"
 #include "filters/engine/RequestValues.h"
@@ -39,6 +40,34 @@ constexpr PixelRequestEntry kPixelRequests[] = {
     {303, [](DibImage& image, const FilterRequest&) { return Run(image, FCPixelFlip()); }},
     {304, [](DibImage& image, const FilterRequest&) { return Run(image, FCPixelFlipHorz()); }},
     // 305 to 309: neighbourhood and texture filters.
+    {305,
+     [](DibImage& image, const FilterRequest& r) {
+         return Run(image, FCPixelEmboss(r.value[rv::Emboss::depth]));
+     }},
+    {306,
+     [](DibImage& image, const FilterRequest& r) {
+         FCPixelSplash splash(r.value[rv::Splash::spread]);
+         RunPixelFilterAs(image, splash);
+         return splash.Failed() ? 0 : 1;
+     }},
+    {307,
+     [](DibImage& image, const FilterRequest& r) {
+         const int blockSize = r.value[rv::Mosaic::blockSize];
+         FCPixelMosaic mosaic(blockSize == 0 ? 1 : blockSize);
+         RunPixelFilterAs(image, mosaic);
+         return mosaic.Failed() ? 0 : 1;
+     }},
+    {308,
+     [](DibImage& image, const FilterRequest& r) {
+         FCPixelOilPaint oilPaint(r.value[rv::OilPaint::radius]);
+         RunPixelFilterAs(image, oilPaint);
+         return oilPaint.Failed() ? 0 : 1;
+     }},
+    {309,
+     [](DibImage& image, const FilterRequest& r) {
+         const int gridSize = r.value[rv::Grid3D::gridSize], depth = r.value[rv::Grid3D::depth];
+         return Run(image, FCPixel3DGrid(gridSize < 3 ? 3 : gridSize, depth < 1 ? 1 : depth));
+     }},
     {310,
      [](DibImage& image, const FilterRequest& r) {
          return Run(image, FCPixelWhirlPinch(r.value[rv::WhirlPinch::whirl] * 6.283185307179586 / 360,
@@ -99,6 +128,11 @@ constexpr PixelRequestEntry kPixelRequests[] = {
          return Run(image, FCPixelColorTone(brown));
      }},
     // 322: bevelled frame.
+    {322,
+     [](DibImage& image, const FilterRequest& r) {
+         return Run(image, FCPixelSolidFrame(r.value[rv::SolidFrame::frameWidth],
+                                             r.value[rv::SolidFrame::bevelWidth]));
+     }},
 };
 
 }  // namespace
