@@ -1,0 +1,121 @@
+// Cubic convolution (parameter -1) over a 4 x 4 neighbourhood, with optional
+// pre-smoothing of the samples when the scale factor is 2 or more either way.
+// Weights and sums are in double; the weights are formed once per destination
+// column (in a table) and once per destination row.
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/Resample.h"
+#include "geometry/SamplingGrid.h"
+
+namespace kelto {
+namespace {
+
+inline double Inner(double t) { return 1.0 - 2.0 * t * t + t * t * t; }
+inline double Outer(double t) { return 4.0 - 8.0 * t + 5.0 * t * t - t * t * t; }
+
+struct CubicTaps {
+    double weight[4];
+    int32_t offset[4];  // byte offsets of the columns, or indices of the rows
+};
+
+// Weights for fraction f of the four samples at -1, 0, +1 and +2.
+inline void SetWeights(CubicTaps& taps, double f) {
+    taps.weight[0] = Outer(1.0 + f);
+    taps.weight[1] = Inner(f);
+    taps.weight[2] = Inner(1.0 - f);
+    taps.weight[3] = Outer(2.0 - f);
+}
+
+// The position j * step / 4096 and its fraction, as the exact quotient.
+inline double GridFraction(int64_t position) {
+    const double x = static_cast<double>(position) / kGridOne;
+    return x - std::floor(x);
+}
+
+// Scale factor of 2 or more in either direction.
+inline bool SmoothsAxis(int64_t step) { return step >= 2 * kGridOne || step <= kGridOne / 2; }
+
+// Pulls the two inner samples towards the straight line between the outer ones,
+// at one third and two thirds.
+inline void SmoothInner(int32_t s[4]) {
+    const int32_t d = s[3] - s[0];
+    s[1] = (s[1] + s[0] + d / 3) / 2;
+    s[2] = (s[2] + s[0] + (2 * d) / 3) / 2;
+}
+
+inline int32_t Convolve(const double w[4], const int32_t s[4]) {
+    return static_cast<int32_t>(w[0] * s[0] + w[1] * s[1] + w[2] * s[2] + w[3] * s[3] + 0.5);
+}
+
+template <int PixelBytes>
+void BicubicRows(const ImageRegion& source, const ImageRegion& destination,
+                 const CubicTaps* columns, bool smoothX, bool smoothY) {
+    const int32_t sy = source.top, lastRow = source.top + source.height - 1;
+    const int64_t stepY = GridStep(source.height, destination.height);
+    int64_t positionY = 0;
+    for (int32_t i = 0; i < destination.height; ++i, positionY += stepY) {
+        const int32_t srow = sy + static_cast<int32_t>(positionY >> kGridShift);
+        CubicTaps row;
+        SetWeights(row, GridFraction(positionY));
+        // A missing row falls back to the centre row, not to the nearest edge.
+        const uint8_t* lines[4] = {
+            RegionRow(source, srow > sy ? srow - 1 : srow),
+            RegionRow(source, srow),
+            RegionRow(source, srow < lastRow ? srow + 1 : srow),
+            RegionRow(source, srow < lastRow - 1 ? srow + 2 : srow),
+        };
+        uint8_t* to = RegionRow(destination, destination.top + i) +
+                      static_cast<ptrdiff_t>(destination.left) * PixelBytes;
+        for (int32_t j = 0; j < destination.width; ++j) {
+            const CubicTaps& column = columns[j];
+            uint8_t* out = to + j * PixelBytes;
+            for (int c = 0; c < 3; ++c) {
+                int32_t h[4];
+                for (int r = 0; r < 4; ++r) {
+                    const uint8_t* line = lines[r] + c;
+                    int32_t s[4] = {line[column.offset[0]], line[column.offset[1]],
+                                    line[column.offset[2]], line[column.offset[3]]};
+                    if (smoothX) SmoothInner(s);
+                    h[r] = Convolve(column.weight, s);
+                }
+                if (smoothY) SmoothInner(h);
+                out[c] = static_cast<uint8_t>(std::clamp(Convolve(row.weight, h), 0, 255));
+            }
+            if (PixelBytes == 4) out[3] = lines[1][column.offset[1] + 3];
+        }
+    }
+}
+
+}  // namespace
+
+int ResampleBicubic(const ImageRegion& source, const ImageRegion& destination) {
+    const int pixelBytes = ResamplablePixelBytes(source, destination);
+    if (pixelBytes == 0) return 0;
+    const int32_t dw = destination.width;
+    std::unique_ptr<CubicTaps[]> columns = NewArray<CubicTaps>(static_cast<size_t>(dw));
+    if (!columns) return 0;
+
+    const int32_t sx = source.left, lastColumn = source.left + source.width - 1;
+    const int64_t stepX = GridStep(source.width, dw);
+    int64_t positionX = 0;
+    for (int32_t j = 0; j < dw; ++j, positionX += stepX) {
+        const int32_t scol = sx + static_cast<int32_t>(positionX >> kGridShift);
+        CubicTaps& taps = columns[j];
+        SetWeights(taps, GridFraction(positionX));
+        // Columns clamp to the nearest edge column of the rectangle.
+        const int32_t used[4] = {std::max(scol - 1, sx), scol, std::min(scol + 1, lastColumn),
+                                 std::min(scol + 2, lastColumn)};
+        for (int k = 0; k < 4; ++k) taps.offset[k] = used[k] * pixelBytes;
+    }
+
+    const bool smoothX = SmoothsAxis(stepX);
+    const bool smoothY = SmoothsAxis(GridStep(source.height, destination.height));
+    if (pixelBytes == 4)
+        BicubicRows<4>(source, destination, columns.get(), smoothX, smoothY);
+    else
+        BicubicRows<3>(source, destination, columns.get(), smoothX, smoothY);
+    return 1;
+}
+
+}  // namespace kelto
