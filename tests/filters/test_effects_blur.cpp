@@ -429,4 +429,20 @@ TEST(AlphaBoxBlur, MatchesDirectSumsAndRefusesSmallPadding) {
     EXPECT_TRUE(SamePixels(output.get(), before.get()));
 }
 
+TEST(BlurEntries, RequestsReachTheBlurs) {
+    using Entry = int (*)(DibImage*, DibImage*, const FilterRequest*);
+    const struct {
+        int id;
+        Entry entry;
+    } blurs[] = {{1, ApplyZoomBlur}, {2, ApplyMotionBlur}, {3, ApplyGaussBlur}};
+    ImagePtr source = RandomImage(13, 8, 32, 53);
+    for (const auto& blur : blurs) {
+        FilterRequest request = Request(blur.id, 5, 1);
+        ImagePtr viaRequest = NewImage(13, 8, 32), direct = NewImage(13, 8, 32);
+        ASSERT_EQ(IRImageFitler(viaRequest.get(), source.get(), &request, nullptr, nullptr), 1);
+        ASSERT_EQ(blur.entry(direct.get(), source.get(), &request), 1);
+        EXPECT_TRUE(SamePixels(viaRequest.get(), direct.get())) << blur.id;
+    }
+}
+
 }  // namespace

@@ -421,4 +421,42 @@ TEST(SolidFrame, RowsMatchPixelsForAnyWidths) {
     }
 }
 
+// ------------------------------------------------------------- requests
+
+ImagePtr ApplyRequest(DibImage* source, int id, int v0, int v3, int v4) {
+    FilterRequest r{};
+    r.id = id;
+    r.value[0] = v0;
+    r.value[3] = v3;
+    r.value[4] = v4;
+    ImagePtr destination = NewImage();
+    EXPECT_EQ(IRImageFitler(destination.get(), source, &r, nullptr, nullptr), 1) << id;
+    return destination;
+}
+
+TEST(NeighbourhoodRequests, BuildTheFiltersFromTheRequestValues) {
+    ImagePtr source = FewColourImage(23, 19, 32, 6, 90);
+    ExpectSameBytes(ApplyRequest(source.get(), 305, 4, 0, 0).get(),
+                    RunRows<FCPixelEmboss>(source.get(), 4).get());
+    ExpectSameBytes(ApplyRequest(source.get(), 307, 0, 0, 0).get(),
+                    RunRows<FCPixelMosaic>(source.get(), 1).get());
+    ExpectSameBytes(ApplyRequest(source.get(), 307, 5, 0, 0).get(),
+                    RunRows<FCPixelMosaic>(source.get(), 5).get());
+    ExpectSameBytes(ApplyRequest(source.get(), 308, 2, 0, 0).get(),
+                    RunRows<FCPixelOilPaint>(source.get(), 2).get());
+    ExpectSameBytes(ApplyRequest(source.get(), 309, 0, 0, 0).get(),
+                    RunRows<FCPixel3DGrid>(source.get(), 3, 1).get());
+    ExpectSameBytes(ApplyRequest(source.get(), 309, 9, 5, 7).get(),
+                    RunRows<FCPixel3DGrid>(source.get(), 5, 7).get());
+    ExpectSameBytes(ApplyRequest(source.get(), 322, 0, 6, 2).get(),
+                    RunRows<FCPixelSolidFrame>(source.get(), 6, 2).get());
+    std::srand(5);
+    ImagePtr splashed = ApplyRequest(source.get(), 306, 8, 0, 0);
+    std::srand(5);
+    ExpectSameBytes(splashed.get(), RunRows<FCPixelSplash>(source.get(), 8).get());
+
+    ImagePtr rgb = RandomImage(9, 9, 24, 91);
+    EXPECT_TRUE(SamePixels(ApplyRequest(rgb.get(), 307, 3, 0, 0).get(), rgb.get()));
+}
+
 }  // namespace

@@ -88,6 +88,16 @@ TEST(DropShadow, CanvasSizeAndPlacement) {
     for (int y = 0; y < 4; ++y) ASSERT_EQ(GetBgra(destination.get(), 1, y).a, 0);
 }
 
+TEST(DropShadow, RequestIdFourReachesIt) {
+    ImagePtr source = Opaque(10, 6, 12);
+    const FilterRequest request = ShadowRequest(70, 0x20A0F0, 3, 2, -1);
+    ImagePtr viaRequest = NewImage(1, 1, 32), direct = NewImage(1, 1, 32);
+    ASSERT_EQ(IRImageFitler(viaRequest.get(), source.get(), &request, nullptr, nullptr), 1);
+    ASSERT_EQ(ApplyDropShadow(direct.get(), source.get(), &request), 1);
+    EXPECT_EQ(DIGetWidth(viaRequest.get()), 13);
+    EXPECT_TRUE(SamePixels(viaRequest.get(), direct.get()));
+}
+
 TEST(DropShadow, SmallBlursAddOnePixel) {
     ImagePtr source = Opaque(7, 5, 2);
     for (int blur : {0, 1, 2, -50}) {
