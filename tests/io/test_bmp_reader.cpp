@@ -1,1 +1,279 @@
+// Bitmap files built byte by byte: every header and layout the reader takes,
+// and the damaged ones it refuses.
 #include <gtest/gtest.h>
+
+#include "IoTestSupport.h"
+
+namespace {
+
+struct BmpSpec {
+    uint32_t headerSize = 40;
+    int32_t width = 2;
+    int32_t height = 2;
+    int bitCount = 24;
+    uint32_t compression = 0;
+    uint32_t clrUsed = 0;
+    std::vector<uint32_t> masks;        // after a 40-byte header, or inside larger ones
+    std::vector<uint8_t> table;         // colour table bytes
+    std::vector<uint8_t> pixels;        // as stored
+    int64_t offBitsDelta = 0;
+};
+
+std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
+    Bytes info;
+    if (s.headerSize == 12) {
+        info.u32(12).u16(s.width).u16(s.height).u16(1).u16(s.bitCount);
+    } else {
+        info.u32(s.headerSize).u32(s.width).u32(s.height).u16(1).u16(s.bitCount).u32(s.compression)
+            .u32(0).u32(0).u32(0).u32(s.clrUsed).u32(0);
+        size_t used = 40;
+        if (s.headerSize > 40) {
+            for (size_t i = 0; i < 4 && used + 4 <= s.headerSize; ++i, used += 4)
+                info.u32(i < s.masks.size() ? s.masks[i] : 0);
+            while (used < s.headerSize) info.u8(0), ++used;
+        } else {
+            for (uint32_t m : s.masks) info.u32(m);
+        }
+    }
+    info.raw(s.table);
+    const uint32_t offBits = static_cast<uint32_t>(14 + info.data.size() + s.offBitsDelta);
+    Bytes file;
+    file.u8('B').u8('M').u32(static_cast<uint32_t>(offBits + s.pixels.size())).u32(0).u32(offBits);
+    file.raw(info.data).raw(s.pixels);
+    return file.data;
+}
+
+class BmpReader : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+    ImagePtr image = NewImage();
+    int Load(const BmpSpec& spec, bool argb = false) {
+        WriteFileBytes(folder.Path("f.bmp"), MakeBmp(spec));
+        return (argb ? DILoadImage32B : DILoadImage)(image.get(), folder.Path16("f.bmp").c_str());
+    }
+};
+
+TEST_F(BmpReader, TwentyFourBitsBottomUpAndTopDown) {
+    BmpSpec s;
+    // Bottom row first, each padded to 8 bytes.
+    s.pixels = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+    ASSERT_EQ(1, Load(s));
+    ASSERT_EQ(24, DIGetBitCount(image.get()));
+    EXPECT_EQ(7, PixelAt(image.get(), 0, 0)[0]);
+    EXPECT_EQ(4, PixelAt(image.get(), 1, 1)[0]);
+    s.height = -2;
+    ASSERT_EQ(1, Load(s, true));
+    EXPECT_EQ((Bgra{1, 2, 3, 255}), GetBgra(image.get(), 0, 0));
+    EXPECT_EQ((Bgra{10, 11, 12, 255}), GetBgra(image.get(), 1, 1));
+}
+
+TEST_F(BmpReader, IndexedDepthsWithTheirColourTables) {
+    for (int bits : {1, 4, 8}) {
+        BmpSpec s;
+        s.bitCount = bits;
+        s.width = 3;
+        s.height = 1;
+        s.clrUsed = 2;
+        s.table = {10, 20, 30, 0, 40, 50, 60, 0};
+        // Indices 1, 0, 1, most significant first.
+        if (bits == 1) s.pixels = {0xA0, 0, 0, 0};
+        if (bits == 4) s.pixels = {0x10, 0x10, 0, 0};
+        if (bits == 8) s.pixels = {1, 0, 1, 0};
+        ASSERT_EQ(1, Load(s)) << bits;
+        ASSERT_EQ(bits, DIGetBitCount(image.get()));
+        const RGBQUAD* table = DIGetBitmapInfo(image.get())->bmiColors;
+        EXPECT_EQ(40, table[1].rgbBlue);
+        EXPECT_EQ(255, table[1].rgbReserved);
+        EXPECT_EQ(s.pixels[0], *PixelAt(image.get(), 0, 0));
+        ASSERT_EQ(1, Load(s, true));
+        EXPECT_EQ((Bgra{40, 50, 60, 255}), GetBgra(image.get(), 0, 0));
+        EXPECT_EQ((Bgra{10, 20, 30, 255}), GetBgra(image.get(), 1, 0));
+        EXPECT_EQ((Bgra{40, 50, 60, 255}), GetBgra(image.get(), 2, 0));
+    }
+}
+
+TEST_F(BmpReader, CoreHeaderWithThreeByteEntries) {
+    BmpSpec s;
+    s.headerSize = 12;
+    s.bitCount = 1;
+    s.width = 2;
+    s.height = 1;
+    s.table = {1, 2, 3, 4, 5, 6};
+    s.pixels = {0x40, 0, 0, 0};
+    ASSERT_EQ(1, Load(s, true));
+    EXPECT_EQ((Bgra{1, 2, 3, 255}), GetBgra(image.get(), 0, 0));
+    EXPECT_EQ((Bgra{4, 5, 6, 255}), GetBgra(image.get(), 1, 0));
+}
+
+TEST_F(BmpReader, SixteenBitsKeep555AndWidenOtherFieldsTo24) {
+    BmpSpec s;
+    s.bitCount = 16;
+    s.width = 2;
+    s.height = 1;
+    // 5-5-5: red 31, green 0, blue 1; and white.
+    s.pixels = {0x01, 0x7C, 0xFF, 0x7F};
+    ASSERT_EQ(1, Load(s));
+    ASSERT_EQ(16, DIGetBitCount(image.get()));
+    EXPECT_EQ(0x7C01, PixelAt(image.get(), 0, 0)[0] | (PixelAt(image.get(), 0, 0)[1] << 8));
+    ASSERT_EQ(1, Load(s, true));
+    EXPECT_EQ((Bgra{8, 0, 255, 255}), GetBgra(image.get(), 0, 0));
+    EXPECT_EQ((Bgra{255, 255, 255, 255}), GetBgra(image.get(), 1, 0));
+
+    // 5-6-5 bit fields: red 31, green 63, blue 0, then green 1.
+    for (uint32_t headerSize : {40u, 108u, 124u}) {
+        s.headerSize = headerSize;
+        s.compression = 3;
+        s.masks = {0xF800, 0x07E0, 0x001F};
+        s.pixels = {0xE0, 0xFF, 0x20, 0x00};
+        ASSERT_EQ(1, Load(s)) << headerSize;
+        ASSERT_EQ(24, DIGetBitCount(image.get()));
+        const uint8_t* p = PixelAt(image.get(), 0, 0);
+        EXPECT_EQ(0, p[0]);
+        EXPECT_EQ(255, p[1]);
+        EXPECT_EQ(255, p[2]);
+        EXPECT_EQ(4, PixelAt(image.get(), 1, 0)[1]);
+    }
+}
+
+TEST_F(BmpReader, ThirtyTwoBitsAreArgbOnlyWhenSomeAlphaIsSet) {
+    BmpSpec s;
+    s.bitCount = 32;
+    s.width = 2;
+    s.height = 1;
+    s.pixels = {1, 2, 3, 0, 4, 5, 6, 0};
+    ASSERT_EQ(1, Load(s));
+    EXPECT_EQ((Bgra{1, 2, 3, 255}), GetBgra(image.get(), 0, 0));
+    s.pixels = {1, 2, 3, 0, 4, 5, 6, 9};
+    ASSERT_EQ(1, Load(s));
+    EXPECT_EQ((Bgra{1, 2, 3, 0}), GetBgra(image.get(), 0, 0));
+    EXPECT_EQ((Bgra{4, 5, 6, 9}), GetBgra(image.get(), 1, 0));
+    // A V5 header with bit fields that put alpha in the low byte.
+    s.headerSize = 124;
+    s.compression = 3;
+    s.masks = {0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    s.pixels = {0x80, 0x30, 0x20, 0x10, 0, 0, 0, 0xFF};
+    ASSERT_EQ(1, Load(s));
+    EXPECT_EQ((Bgra{0x30, 0x20, 0x10, 0x80}), GetBgra(image.get(), 0, 0));
+    EXPECT_EQ((Bgra{0, 0, 0xFF, 0}), GetBgra(image.get(), 1, 0));
+}
+
+TEST_F(BmpReader, Rle8AndRle4WithRunsAbsoluteRunsAndMoves) {
+    BmpSpec s;
+    s.bitCount = 8;
+    s.compression = 1;
+    s.width = 4;
+    s.height = 2;
+    s.clrUsed = 4;
+    s.table = {0, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 0, 30, 0, 0, 0};
+    // Bottom row: a run of two 1s, a move right by one, a run of one 3, end of
+    // line. Top row: three pixels in absolute mode (padded), end of bitmap.
+    s.pixels = {2, 1, 0, 2, 1, 0, 1, 3, 0, 0, 0, 3, 2, 0, 1, 0, 0, 1};
+    ASSERT_EQ(1, Load(s));
+    const uint8_t top[] = {2, 0, 1, 0}, bottom[] = {1, 1, 0, 3};
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(top[x], *PixelAt(image.get(), x, 0)) << x;
+        EXPECT_EQ(bottom[x], *PixelAt(image.get(), x, 1)) << x;
+    }
+    s.compression = 2;
+    s.bitCount = 4;
+    // Bottom row: a run of 3 alternating 1, 2 and a run of one 3, end of line;
+    // top row: a run of 4 alternating 3, 0; end of bitmap.
+    s.pixels = {3, 0x12, 1, 0x30, 0, 0, 4, 0x30, 0, 1};
+    ASSERT_EQ(1, Load(s, true));
+    const uint8_t topBlue[] = {30, 0, 30, 0}, bottomBlue[] = {10, 20, 10, 30};
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(topBlue[x], GetBgra(image.get(), x, 0).b) << x;
+        EXPECT_EQ(bottomBlue[x], GetBgra(image.get(), x, 1).b) << x;
+    }
+}
+
+struct Damage {
+    const char* what;
+    void (*apply)(BmpSpec&);
+};
+
+class DamagedBmp : public BmpReader, public ::testing::WithParamInterface<Damage> {};
+
+BmpSpec Rle8Base() {
+    BmpSpec s;
+    s.bitCount = 8;
+    s.compression = 1;
+    s.width = 4;
+    s.height = 1;
+    s.clrUsed = 2;
+    s.table = std::vector<uint8_t>(8, 0);
+    s.pixels = {4, 1, 0, 1};
+    return s;
+}
+
+TEST_P(DamagedBmp, IsRefusedAndLeavesTheImage) {
+    BmpSpec s = Rle8Base();
+    GetParam().apply(s);
+    ASSERT_EQ(1, DISetContent(image.get(), 3, 3, 32));
+    FillRandom(image.get(), 5);
+    const ImageSnapshot before(image.get());
+    EXPECT_EQ(0, Load(s));
+    EXPECT_TRUE(before.Matches(image.get()));
+    EXPECT_EQ(0, Load(s, true));
+    EXPECT_TRUE(before.Matches(image.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedBmp,
+    ::testing::Values(
+        Damage{"run past the row", [](BmpSpec& s) { s.pixels = {5, 1, 0, 1}; }},
+        Damage{"run past the last row", [](BmpSpec& s) { s.pixels = {4, 1, 0, 0, 4, 1, 0, 1}; }},
+        Damage{"run index outside table", [](BmpSpec& s) { s.pixels = {4, 2, 0, 1}; }},
+        Damage{"absolute index outside table", [](BmpSpec& s) { s.pixels = {0, 4, 1, 1, 1, 7, 0, 1}; }},
+        Damage{"absolute run past data", [](BmpSpec& s) { s.pixels = {0, 4, 1, 1}; }},
+        Damage{"move outside", [](BmpSpec& s) { s.pixels = {0, 2, 9, 0, 0, 1}; }},
+        Damage{"no end", [](BmpSpec& s) { s.pixels = {2, 1}; }},
+        Damage{"top-down RLE", [](BmpSpec& s) { s.height = -1; }},
+        Damage{"palette beyond depth", [](BmpSpec& s) { s.clrUsed = 257; }},
+        Damage{"table past end of file", [](BmpSpec& s) {
+                   s.compression = 0;
+                   s.clrUsed = 0;
+                   s.pixels.clear();
+               }},
+        Damage{"uncompressed index outside table", [](BmpSpec& s) {
+                   s.compression = 0;
+                   s.pixels = {0, 1, 1, 0};
+                   s.clrUsed = 1;
+                   s.table.resize(4);
+               }},
+        Damage{"rows missing", [](BmpSpec& s) {
+                   s.compression = 0;
+                   s.height = 2;
+                   s.pixels = {0, 1, 1, 0, 1};
+               }},
+        Damage{"width zero", [](BmpSpec& s) { s.width = 0; }},
+        Damage{"height zero", [](BmpSpec& s) { s.height = 0; }},
+        Damage{"unknown header", [](BmpSpec& s) { s.headerSize = 64; }},
+        Damage{"unknown compression", [](BmpSpec& s) { s.compression = 4; }},
+        Damage{"depth 2", [](BmpSpec& s) {
+                   s.compression = 0;
+                   s.bitCount = 2;
+               }},
+        Damage{"bit fields with gaps", [](BmpSpec& s) {
+                   s.compression = 3;
+                   s.bitCount = 16;
+                   s.masks = {0xF00F, 0x0F0, 0};
+                   s.pixels = std::vector<uint8_t>(8, 0);
+               }},
+        Damage{"pixels offset beyond file", [](BmpSpec& s) { s.offBitsDelta = 1000; }},
+        Damage{"huge picture in a small file", [](BmpSpec& s) {
+                   s.compression = 0;
+                   s.bitCount = 24;
+                   s.clrUsed = 0;
+                   s.table.clear();
+                   s.width = 100000;
+                   s.height = 100000;
+               }}),
+    [](const ::testing::TestParamInfo<Damage>& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+}  // namespace
