@@ -22,6 +22,9 @@ install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/Kelto_ImageProcConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Kelto_ImageProc)
 
+# Relative to the .pc file itself, so the installed tree can be moved.
+file(RELATIVE_PATH KELTO_PC_TO_PREFIX
+  ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/Kelto_ImageProc.pc.in
   ${CMAKE_CURRENT_BINARY_DIR}/Kelto_ImageProc.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/Kelto_ImageProc.pc
