@@ -1,1 +1,185 @@
+// Files that are missing, empty, cut short, damaged or of absurd size: every
+// load gives 0, leaves the image as it was, and prints nothing.
 #include <gtest/gtest.h>
+
+#include <png.h>
+#include <zlib.h>
+
+#include "IoTestSupport.h"
+
+namespace {
+
+std::vector<uint8_t> PngChunk(const char* type, const std::vector<uint8_t>& data) {
+    Bytes b;
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    b.u8(n >> 24).u8(n >> 16).u8(n >> 8).u8(n);
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    b.raw(body);
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
+    b.u8(crc >> 24).u8(crc >> 16).u8(crc >> 8).u8(crc);
+    return b.data;
+}
+
+// A PNG signature and a valid header chunk claiming width x height.
+std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height) {
+    Bytes b;
+    b.raw({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+    Bytes ihdr;
+    ihdr.u8(width >> 24).u8(width >> 16).u8(width >> 8).u8(width);
+    ihdr.u8(height >> 24).u8(height >> 16).u8(height >> 8).u8(height);
+    ihdr.u8(8).u8(6).u8(0).u8(0).u8(0);
+    b.raw(PngChunk("IHDR", ihdr.data));
+    b.raw(PngChunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}));
+    b.raw(PngChunk("IEND", {}));
+    return b.data;
+}
+
+// A JPEG start-of-frame claiming a huge picture, followed by nothing useful.
+std::vector<uint8_t> JpegHeaderOnly(uint16_t width, uint16_t height) {
+    Bytes b;
+    b.u8(0xFF).u8(0xD8);
+    b.u8(0xFF).u8(0xC0).u8(0).u8(11).u8(8).u8(height >> 8).u8(height).u8(width >> 8).u8(width);
+    b.u8(1).u8(1).u8(0x11).u8(0);
+    b.u8(0xFF).u8(0xD9);
+    return b.data;
+}
+
+std::vector<uint8_t> GifHeaderOnly(uint16_t width, uint16_t height) {
+    Bytes b;
+    b.raw({'G', 'I', 'F', '8', '9', 'a'}).u16(width).u16(height).u8(0x80).u8(0).u8(0);
+    b.raw({0, 0, 0, 255, 255, 255});
+    b.u8(0x2C).u16(0).u16(0).u16(width).u16(height).u8(0).u8(2).u8(0).u8(0x3B);
+    return b.data;
+}
+
+class BadFiles : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+    ImagePtr image = NewImage(3, 2, 32);
+    void SetUp() override { FillRandom(image.get(), 17); }
+
+    // Both loaders, into a shaped image and into an empty one.
+    void ExpectRefused(const std::string& name) {
+        const std::u16string path = folder.Path16(name);
+        const ImageSnapshot before(image.get());
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(0, DILoadImage(image.get(), path.c_str())) << name;
+        EXPECT_EQ(0, DILoadImage32B(image.get(), path.c_str())) << name;
+        ImagePtr empty = NewImage();
+        EXPECT_EQ(0, DILoadImage(empty.get(), path.c_str())) << name;
+        EXPECT_EQ(0, DILoadImage32B(empty.get(), path.c_str())) << name;
+        EXPECT_EQ(nullptr, DIGetBitmapInfo(empty.get())) << name;
+        EXPECT_EQ("", testing::internal::GetCapturedStdout()) << name;
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << name;
+        EXPECT_TRUE(before.Matches(image.get())) << name;
+    }
+
+    // A real file of each format, written by its codec, and the same cut short
+    // and with damaged bytes in its pixel data.
+    std::vector<std::string> WriteGoodFiles() {
+        const int w = 40, h = 30;
+        std::vector<uint8_t> rgb, bgra;
+        for (int i = 0; i < w * h; ++i) {
+            rgb.insert(rgb.end(), {uint8_t(i * 7), uint8_t(i * 13), uint8_t(i)});
+            bgra.insert(bgra.end(), {uint8_t(i * 7), uint8_t(i * 13), uint8_t(i), uint8_t(i * 3)});
+        }
+        PngFixture png;
+        png.width = w;
+        png.height = h;
+        png.colourType = PNG_COLOR_TYPE_RGB;
+        for (int y = 0; y < h; ++y)
+            png.rows.emplace_back(rgb.begin() + y * w * 3, rgb.begin() + (y + 1) * w * 3);
+        WritePng(folder.Path("good.png"), png);
+        WriteJpeg(folder.Path("good.jpg"), w, h, 3, rgb, 90);
+        WriteTiff(folder.Path("good.tif"), w, h, 3, rgb, 5);
+        WriteWebpLossless(folder.Path("good.webp"), w, h, bgra, true);
+        GifFixture gif;
+        gif.screenWidth = gif.width = w;
+        gif.screenHeight = gif.height = h;
+        gif.colours = std::vector<uint32_t>(256, 0);
+        for (int i = 0; i < w * h; ++i) gif.indices.push_back(uint8_t(i * 31));
+        WriteGif(folder.Path("good.gif"), gif);
+        return {"good.png", "good.jpg", "good.tif", "good.webp", "good.gif"};
+    }
+};
+
+TEST_F(BadFiles, MissingEmptyAndUnknownFiles) {
+    ExpectRefused("missing.png");
+    WriteFileBytes(folder.Path("empty.png"), {});
+    ExpectRefused("empty.png");
+    WriteFileBytes(folder.Path("text.png"), {'h', 'e', 'l', 'l', 'o'});
+    ExpectRefused("text.png");
+    mkdir(folder.Path("folder.png").c_str(), 0700);
+    ExpectRefused("folder.png");
+}
+
+TEST_F(BadFiles, FilesCutShort) {
+    for (const std::string& name : WriteGoodFiles()) {
+        const std::vector<uint8_t> whole = ReadFileBytes(folder.Path(name));
+        ImagePtr check = NewImage();
+        ASSERT_EQ(1, DILoadImage(check.get(), folder.Path16(name).c_str())) << name;
+        for (size_t keep : {size_t{8}, size_t{40}, whole.size() / 2, whole.size() - 30}) {
+            WriteFileBytes(folder.Path("cut-" + name), std::vector<uint8_t>(whole.begin(), whole.begin() + keep));
+            ExpectRefused("cut-" + name);
+        }
+    }
+}
+
+TEST_F(BadFiles, DamagedPixelData) {
+    const std::vector<std::string> names = WriteGoodFiles();
+    // Bytes in the middle of the compressed stream: a CRC, an LZW code or an
+    // entropy-coded segment no longer holds.
+    for (const std::string& name : {std::string("good.png"), std::string("good.webp")}) {
+        std::vector<uint8_t> bytes = ReadFileBytes(folder.Path(name));
+        for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 16; ++i) bytes[i] ^= 0x5A;
+        WriteFileBytes(folder.Path("bad-" + name), bytes);
+        ExpectRefused("bad-" + name);
+    }
+}
+
+TEST_F(BadFiles, AbsurdDimensionsAreRefusedBeforeDecoding) {
+    WriteFileBytes(folder.Path("huge.png"), PngHeaderOnly(100000, 100000));
+    ExpectRefused("huge.png");
+    WriteFileBytes(folder.Path("wide.png"), PngHeaderOnly(0x7FFFFFFF, 1));
+    ExpectRefused("wide.png");
+    WriteFileBytes(folder.Path("zero.png"), PngHeaderOnly(0, 5));
+    ExpectRefused("zero.png");
+    WriteFileBytes(folder.Path("huge.jpg"), JpegHeaderOnly(60000, 60000));
+    ExpectRefused("huge.jpg");
+    WriteFileBytes(folder.Path("huge.gif"), GifHeaderOnly(65535, 65535));
+    ExpectRefused("huge.gif");
+    std::vector<uint8_t> tiff = ReadFileBytes(folder.Path(WriteGoodFiles()[2]));
+    // Width and length sit in the first directory; make them enormous.
+    const uint32_t dirAt = tiff[4] | (tiff[5] << 8) | (tiff[6] << 16) | (uint32_t(tiff[7]) << 24);
+    const int count = tiff[dirAt] | (tiff[dirAt + 1] << 8);
+    for (int e = 0; e < count; ++e) {
+        uint8_t* entry = &tiff[dirAt + 2 + 12 * e];
+        const int tag = entry[0] | (entry[1] << 8);
+        if (tag == 256 || tag == 257) {
+            const int type = entry[2] | (entry[3] << 8);
+            if (type == 3) entry[8] = 0xFF, entry[9] = 0xFF;
+            else entry[8] = 0xFF, entry[9] = 0xFF, entry[10] = 0xFF, entry[11] = 0x00;
+        }
+    }
+    WriteFileBytes(folder.Path("huge.tif"), tiff);
+    ExpectRefused("huge.tif");
+}
+
+TEST_F(BadFiles, NamesThatAreNotValidUtf16) {
+    WriteGoodFiles();
+    const std::u16string lone = folder.Path16("good") + char16_t(0xD800) + u".png";
+    const std::u16string tooLong = folder.Path16(std::string(1100, 'a'));
+    const ImageSnapshot before(image.get());
+    for (const std::u16string& path : {lone, tooLong}) {
+        EXPECT_EQ(0, DILoadImage(image.get(), path.c_str()));
+        EXPECT_EQ(0, DILoadImage32B(image.get(), path.c_str()));
+    }
+    EXPECT_EQ(0, DILoadImage(image.get(), nullptr));
+    EXPECT_EQ(0, DILoadImage(nullptr, folder.Path16("good.png").c_str()));
+    EXPECT_EQ(0, DILoadImage32B(nullptr, folder.Path16("good.png").c_str()));
+    EXPECT_TRUE(before.Matches(image.get()));
+}
+
+}  // namespace
