@@ -52,6 +52,7 @@ void RejectExtras(const CLI::App& command, const FilterEntry& filter) {
 void AddApplyCommand(CLI::App& app, Context& context, bool& failed) {
     auto options = std::make_shared<ApplyOptions>();
     CLI::App* command = app.add_subcommand("apply", "Apply a filter to one or more images");
+    AddVerboseFlag(*command, context);
     command->add_option("FILTER", options->filter,
                         "Catalogue name (any letter case) or filter id")
         ->required();
@@ -97,8 +98,11 @@ void AddApplyCommand(CLI::App& app, Context& context, bool& failed) {
         const FilterRequest request = BuildRequest(filter, options->values);
         const std::vector<std::string> outputs = OutputPaths(options->inputs, options->output);
         if (context.verbose)
+        {
+            const std::string values = DescribeValues(filter, request);
             PrintNote(filter.name + " (id " + std::to_string(filter.id) + "): " +
-                      DescribeValues(filter, request));
+                      (values.empty() ? std::string("no parameters") : values));
+        }
         const bool allDone = RunBatch(
             options->inputs, outputs, context.verbose,
             [&](const std::string& input, const std::string& output) {

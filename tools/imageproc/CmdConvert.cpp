@@ -14,6 +14,7 @@ void AddConvertCommand(CLI::App& app, Context& context) {
     CLI::App* command = app.add_subcommand(
         "convert", std::string("Write an image in another format, chosen by OUT's extension (") +
                        SupportedExtensions() + ")");
+    AddVerboseFlag(*command, context);
     command->add_option("IN", paths->first, "Input image")->required();
     command->add_option("OUT", paths->second, "Output image")->required();
     command->footer(

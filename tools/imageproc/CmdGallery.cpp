@@ -30,10 +30,10 @@ const std::map<int32_t, std::map<int, int32_t>>& ShowcaseValues() {
         {4, {{0, 70}, {3, 0x000000}, {4, 12}, {5, 10}, {6, 10}}},
         {302, {{0, 128}}},
         {305, {{0, 4}}},
-        {306, {{0, 8}}},
+        {306, {{0, 20}}},
         {307, {{0, 12}}},
-        {308, {{0, 3}}},
-        {309, {{3, 24}, {4, 8}}},
+        {308, {{0, 5}}},
+        {309, {{3, 32}, {4, 48}}},
         {310, {{3, 120}, {4, 30}}},
         {312, {{0, 2}}},
         {314, {{3, 30}, {4, 4}}},
@@ -67,6 +67,7 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
     CLI::App* command = app.add_subcommand(
         "gallery",
         "Apply every filter to one picture and write the results with an index.html contact sheet");
+    AddVerboseFlag(*command, context);
     command->add_option("IN", options->input, "Input image")->required();
     command->add_option("DIR", options->folder, "Output folder (created when missing)")->required();
     command->footer(

@@ -54,6 +54,7 @@ struct ResizeOptions {
 void AddResize(CLI::App& app, Context& context) {
     auto options = std::make_shared<ResizeOptions>();
     CLI::App* command = app.add_subcommand("resize", "Resize an image to a given size");
+    AddVerboseFlag(*command, context);
     command->add_option("IN", options->input, "Input image")->required();
     command->add_option("OUT", options->output, "Output image")->required();
     command->add_option("SIZE", options->size, "Target size WIDTHxHEIGHT")->required();
@@ -97,6 +98,7 @@ void AddThumbnail(CLI::App& app, Context& context, bool& failed) {
     auto options = std::make_shared<ThumbnailOptions>();
     CLI::App* command =
         app.add_subcommand("thumbnail", "Make small previews (nearest-neighbour sampling)");
+    AddVerboseFlag(*command, context);
     command->add_option("IN", options->inputs, "Input images")->required();
     AddOutputOptions(*command, options->output);
     command->add_option("--size", options->size, "Box the thumbnail fits in, WIDTHxHEIGHT")
@@ -137,6 +139,7 @@ void AddRotate(CLI::App& app, Context& context) {
     auto options = std::make_shared<RotateOptions>();
     CLI::App* command = app.add_subcommand(
         "rotate", "Turn an image clockwise by whole degrees (negative: counter-clockwise)");
+    AddVerboseFlag(*command, context);
     command->add_option("IN", options->input, "Input image")->required();
     command->add_option("OUT", options->output, "Output image")->required();
     command->add_option("DEGREES", options->degrees, "Angle in whole degrees")->required();

@@ -63,6 +63,7 @@ void AddInfoCommand(CLI::App& app, Context& context, bool& failed) {
     auto inputs = std::make_shared<std::vector<std::string>>();
     CLI::App* command = app.add_subcommand(
         "info", "Show size, depth, colour-table size and alpha of images as decoded");
+    AddVerboseFlag(*command, context);
     command->add_option("IN", *inputs, "Input images")->required();
     command->footer(
         "One line per file, e.g.\n"

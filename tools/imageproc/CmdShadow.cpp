@@ -34,6 +34,7 @@ void AddShadowCommand(CLI::App& app, Context& context) {
     auto options = std::make_shared<ShadowOptions>();
     CLI::App* command = app.add_subcommand(
         "shadow", "Put a soft drop shadow behind an image (the canvas grows to hold it)");
+    AddVerboseFlag(*command, context);
     command->add_option("IN", options->input, "Input image")->required();
     command->add_option("OUT", options->output, "Output image (png keeps the transparency)")
         ->required();

@@ -25,7 +25,6 @@ int Run(int argc, char** argv) {
                  "to image files.",
                  "imageproc"};
     app.require_subcommand(1, 1);
-    app.fallthrough();
     app.add_flag("-v,--verbose", context.verbose, "Report each file written on standard error");
     app.set_version_flag("--version", std::to_string(KELTO_IMAGEPROC_VERSION_MAJOR) + "." +
                                           std::to_string(KELTO_IMAGEPROC_VERSION_MINOR));
