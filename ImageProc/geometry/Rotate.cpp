@@ -83,8 +83,8 @@ struct ColumnTerms {
 
 bool MakeColumnTerms(const RotationFrame& frame, ColumnTerms* terms) {
     const size_t n = static_cast<size_t>(frame.width);
-    terms->x = NewArray<double>(n ? n : 1);
-    terms->y = NewArray<double>(n ? n : 1);
+    terms->x = NewArray<double>(n);
+    terms->y = NewArray<double>(n);
     if (!terms->x || !terms->y) return false;
     for (int32_t j = 0; j < frame.width; ++j) {
         terms->x[j] = double{frame.x0} + double{frame.cosine} * j;
@@ -107,6 +107,10 @@ int Rotate(DibImage& destination, const DibImage& source, int angle, Fill fill) 
     if (!MakeRotationFrame(source.Width(), source.Height(), angle, &frame)) return 0;
     DibImage rotated;
     if (!rotated.SetContent(frame.width, frame.height, 32)) return 0;
+    if (frame.width == 0) {
+        destination.Swap(rotated);
+        return 1;
+    }
     ColumnTerms terms;
     if (!MakeColumnTerms(frame, &terms)) return 0;
     const SourceView view{source.Bits(), source.Pitch(), source.Width(), source.Height()};
