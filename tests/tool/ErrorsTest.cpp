@@ -11,9 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Errors : public ToolTest {};
+class ToolErrors : public ToolTest {};
 
-TEST_F(Errors, OneLineAndNoOutput) {
+TEST_F(ToolErrors, OneLineAndNoOutput) {
     const std::string input = SmallPicture();
     WriteBytes(Path("notes.png"), "these are not pixels\n");
     const std::string out = Path("out.png");
@@ -58,7 +58,7 @@ TEST_F(Errors, OneLineAndNoOutput) {
     }
 }
 
-TEST_F(Errors, UnwritableFolderLeavesTheOldOutputAlone) {
+TEST_F(ToolErrors, UnwritableFolderLeavesTheOldOutputAlone) {
     const std::string input = SmallPicture();
     fs::create_directory(Path("locked"));
     const std::string output = Path("locked/out.png");
@@ -75,7 +75,7 @@ TEST_F(Errors, UnwritableFolderLeavesTheOldOutputAlone) {
     EXPECT_EQ(FilesIn(Path("locked")), std::set<std::string>{"out.png"});
 }
 
-TEST_F(Errors, FailedResultLeavesTheOldOutputAlone) {
+TEST_F(ToolErrors, FailedResultLeavesTheOldOutputAlone) {
     // A 2 x 2 picture turned by 0 degrees has no pixels left to write.
     WritePng(Path("tiny.png"), 2, 2, [](int, int) { return 0xFF808080u; });
     const std::string output = Path("out.png");
@@ -87,7 +87,7 @@ TEST_F(Errors, FailedResultLeavesTheOldOutputAlone) {
     EXPECT_EQ(FilesIn(folder_), (std::set<std::string>{"tiny.png", "out.png"}));
 }
 
-TEST_F(Errors, HelpOnEveryLevelShowsExamples) {
+TEST_F(ToolErrors, HelpOnEveryLevelShowsExamples) {
     for (const char* command : {"", "filters", "apply", "resize", "thumbnail", "rotate", "shadow",
                                 "convert", "info", "gallery"}) {
         std::vector<std::string> args;
