@@ -1,7 +1,8 @@
 // Cubic convolution (parameter -1) over a 4 x 4 neighbourhood, with optional
 // pre-smoothing of the samples when the scale factor is 2 or more either way.
 // Weights and sums are in double; the weights are formed once per destination
-// column (in a table) and once per destination row.
+// column (in a table) and once per destination row, the horizontal pass once
+// per source row.
 #include <algorithm>
 #include <cmath>
 
@@ -48,43 +49,112 @@ inline int32_t Convolve(const double w[4], const int32_t s[4]) {
     return static_cast<int32_t>(w[0] * s[0] + w[1] * s[1] + w[2] * s[2] + w[3] * s[3] + 0.5);
 }
 
+// Horizontal passes depend only on the source row, so each is computed once
+// and kept while destination rows still need it: an upscale reads every source
+// row for several destination rows.
+class HorizontalPassCache {
+public:
+    static constexpr int kSlots = 4;
+
+    bool Allocate(int32_t width) {
+        for (Slot& slot : slots_) {
+            slot.values = NewArray<int32_t>(static_cast<size_t>(width) * 3);
+            if (!slot.values) return false;
+        }
+        return true;
+    }
+
+    // The passes of the four rows, computing those not yet held into slots
+    // that none of the four needs.
+    template <class Compute>
+    void Fetch(const int32_t rows[4], const int32_t* passes[4], Compute compute) {
+        bool needed[kSlots] = {};
+        int found[4];
+        for (int k = 0; k < 4; ++k) {
+            found[k] = -1;
+            for (int s = 0; s < kSlots; ++s)
+                if (slots_[s].row == rows[k]) {
+                    found[k] = s;
+                    needed[s] = true;
+                }
+        }
+        for (int k = 0; k < 4; ++k) {
+            if (found[k] < 0) {
+                // Another of the four may have just been computed for the same row.
+                for (int q = 0; q < k; ++q)
+                    if (rows[q] == rows[k]) found[k] = found[q];
+            }
+            if (found[k] < 0) {
+                int s = 0;
+                while (needed[s]) ++s;
+                needed[s] = true;
+                slots_[s].row = rows[k];
+                compute(rows[k], slots_[s].values.get());
+                found[k] = s;
+            }
+            passes[k] = slots_[found[k]].values.get();
+        }
+    }
+
+private:
+    struct Slot {
+        int32_t row = -1;
+        std::unique_ptr<int32_t[]> values;  // per column, blue, green, red
+    };
+    Slot slots_[kSlots];
+};
+
+// The horizontal pass of one source row for every destination column.
+void HorizontalPass(const uint8_t* line, const CubicTaps* columns, int32_t width, bool smoothX,
+                    int32_t* out) {
+    for (int32_t j = 0; j < width; ++j) {
+        const CubicTaps& column = columns[j];
+        for (int c = 0; c < 3; ++c) {
+            int32_t s[4] = {line[column.offset[0] + c], line[column.offset[1] + c],
+                            line[column.offset[2] + c], line[column.offset[3] + c]};
+            if (smoothX) SmoothInner(s);
+            out[3 * j + c] = Convolve(column.weight, s);
+        }
+    }
+}
+
 template <int PixelBytes>
-void BicubicRows(const ImageRegion& source, const ImageRegion& destination,
-                 const CubicTaps* columns, bool smoothX, bool smoothY) {
+int BicubicRows(const ImageRegion& source, const ImageRegion& destination,
+                const CubicTaps* columns, bool smoothX, bool smoothY) {
+    const int32_t dw = destination.width;
+    HorizontalPassCache cache;
+    if (!cache.Allocate(dw)) return 0;
+    auto compute = [&](int32_t row, int32_t* out) {
+        HorizontalPass(RegionRow(source, row), columns, dw, smoothX, out);
+    };
     const int32_t sy = source.top, lastRow = source.top + source.height - 1;
     const int64_t stepY = GridStep(source.height, destination.height);
     int64_t positionY = 0;
     for (int32_t i = 0; i < destination.height; ++i, positionY += stepY) {
         const int32_t srow = sy + static_cast<int32_t>(positionY >> kGridShift);
-        CubicTaps row;
-        SetWeights(row, GridFraction(positionY));
+        CubicTaps weights;
+        SetWeights(weights, GridFraction(positionY));
         // A missing row falls back to the centre row, not to the nearest edge.
-        const uint8_t* lines[4] = {
-            RegionRow(source, srow > sy ? srow - 1 : srow),
-            RegionRow(source, srow),
-            RegionRow(source, srow < lastRow ? srow + 1 : srow),
-            RegionRow(source, srow < lastRow - 1 ? srow + 2 : srow),
-        };
+        const int32_t rows[4] = {srow > sy ? srow - 1 : srow, srow,
+                                 srow < lastRow ? srow + 1 : srow,
+                                 srow < lastRow - 1 ? srow + 2 : srow};
+        const int32_t* passes[4];
+        cache.Fetch(rows, passes, compute);
+        const uint8_t* centre = RegionRow(source, srow);
         uint8_t* to = RegionRow(destination, destination.top + i) +
                       static_cast<ptrdiff_t>(destination.left) * PixelBytes;
-        for (int32_t j = 0; j < destination.width; ++j) {
-            const CubicTaps& column = columns[j];
+        for (int32_t j = 0; j < dw; ++j) {
             uint8_t* out = to + j * PixelBytes;
             for (int c = 0; c < 3; ++c) {
-                int32_t h[4];
-                for (int r = 0; r < 4; ++r) {
-                    const uint8_t* line = lines[r] + c;
-                    int32_t s[4] = {line[column.offset[0]], line[column.offset[1]],
-                                    line[column.offset[2]], line[column.offset[3]]};
-                    if (smoothX) SmoothInner(s);
-                    h[r] = Convolve(column.weight, s);
-                }
+                int32_t h[4] = {passes[0][3 * j + c], passes[1][3 * j + c], passes[2][3 * j + c],
+                                passes[3][3 * j + c]};
                 if (smoothY) SmoothInner(h);
-                out[c] = static_cast<uint8_t>(std::clamp(Convolve(row.weight, h), 0, 255));
+                out[c] = static_cast<uint8_t>(std::clamp(Convolve(weights.weight, h), 0, 255));
             }
-            if (PixelBytes == 4) out[3] = lines[1][column.offset[1] + 3];
+            if (PixelBytes == 4) out[3] = centre[columns[j].offset[1] + 3];
         }
     }
+    return 1;
 }
 
 }  // namespace
@@ -111,11 +181,8 @@ int ResampleBicubic(const ImageRegion& source, const ImageRegion& destination) {
 
     const bool smoothX = SmoothsAxis(stepX);
     const bool smoothY = SmoothsAxis(GridStep(source.height, destination.height));
-    if (pixelBytes == 4)
-        BicubicRows<4>(source, destination, columns.get(), smoothX, smoothY);
-    else
-        BicubicRows<3>(source, destination, columns.get(), smoothX, smoothY);
-    return 1;
+    return pixelBytes == 4 ? BicubicRows<4>(source, destination, columns.get(), smoothX, smoothY)
+                           : BicubicRows<3>(source, destination, columns.get(), smoothX, smoothY);
 }
 
 }  // namespace kelto

@@ -28,12 +28,70 @@ void NearestRows(const ImageRegion& source, const ImageRegion& destination,
 
 // One channel of the bilinear blend: two horizontal 12-bit blends, each
 // truncated, then the vertical blend, truncated. Never above 255.
-inline uint8_t BlendChannel(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx,
-                            uint32_t fy) {
+inline uint32_t BlendChannel(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx,
+                             uint32_t fy) {
     const uint32_t gx = kGridOne - fx, gy = kGridOne - fy;
     const uint32_t top = (p00 * gx + p10 * fx) >> kGridShift;
     const uint32_t bottom = (p01 * gx + p11 * fx) >> kGridShift;
-    return static_cast<uint8_t>((top * gy + bottom * fy) >> kGridShift);
+    return (top * gy + bottom * fy) >> kGridShift;
+}
+
+// Blue and red of a 0xAARRGGBB pixel in two 32-bit lanes of one word. A lane
+// holds a product of a byte and a 12-bit weight plus another (below 2^20), so
+// the blend of BlendChannel runs on both at once: shifting the word moves each
+// lane's quotient to the lane's base and its remainder below, which the mask
+// drops. The result is exactly that of the per-channel blend.
+constexpr uint64_t kLaneMask = 0x000000FF000000FFull;
+inline uint64_t BlueRedLanes(uint32_t p) {
+    return (p & 0xFFu) | (static_cast<uint64_t>(p & 0xFF0000u) << 16);
+}
+
+inline uint32_t BlendPixel32(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx,
+                             uint32_t fy) {
+    const uint64_t gx = kGridOne - fx, gy = kGridOne - fy;
+    const uint64_t top = ((BlueRedLanes(p00) * gx + BlueRedLanes(p10) * fx) >> kGridShift) & kLaneMask;
+    const uint64_t bottom =
+        ((BlueRedLanes(p01) * gx + BlueRedLanes(p11) * fx) >> kGridShift) & kLaneMask;
+    const uint64_t blueRed = ((top * gy + bottom * fy) >> kGridShift) & kLaneMask;
+    const uint32_t green =
+        BlendChannel((p00 >> 8) & 0xFF, (p10 >> 8) & 0xFF, (p01 >> 8) & 0xFF, (p11 >> 8) & 0xFF, fx, fy);
+    // Alpha is not interpolated: it comes from the upper-left neighbour.
+    return static_cast<uint32_t>(blueRed) | static_cast<uint32_t>(blueRed >> 16) | (green << 8) |
+           (p00 & 0xFF000000u);
+}
+
+inline uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// One destination row of the bilinear kernel, every column but the last.
+inline void BilinearRow32(const uint8_t* upper, const uint8_t* lower, uint8_t* to,
+                          const ColumnTap* taps, int32_t count, uint32_t fy) {
+    for (int32_t j = 0; j < count; ++j) {
+        const ColumnTap tap = taps[j];
+        const uint32_t fx = static_cast<uint32_t>(tap.fraction);
+        const uint32_t v = BlendPixel32(Load32(upper + tap.left), Load32(upper + tap.right),
+                                        Load32(lower + tap.left), Load32(lower + tap.right), fx, fy);
+        std::memcpy(to + 4 * j, &v, 4);
+    }
+}
+
+inline void BilinearRow24(const uint8_t* upper, const uint8_t* lower, uint8_t* to,
+                          const ColumnTap* taps, int32_t count, uint32_t fy) {
+    for (int32_t j = 0; j < count; ++j) {
+        const ColumnTap tap = taps[j];
+        const uint32_t fx = static_cast<uint32_t>(tap.fraction);
+        const uint8_t* p00 = upper + tap.left;
+        const uint8_t* p10 = upper + tap.right;
+        const uint8_t* p01 = lower + tap.left;
+        const uint8_t* p11 = lower + tap.right;
+        uint8_t v[3];
+        for (int c = 0; c < 3; ++c)
+            v[c] = static_cast<uint8_t>(BlendChannel(p00[c], p10[c], p01[c], p11[c], fx, fy));
+        std::memcpy(to + 3 * j, v, 3);
+    }
 }
 
 template <int PixelBytes>
@@ -46,23 +104,17 @@ void BilinearRows(const ImageRegion& source, const ImageRegion& destination,
         uint8_t* to = RegionRow(destination, destination.top + i) +
                       static_cast<ptrdiff_t>(destination.left) * PixelBytes;
         if (i == dh - 1) {
+            // The last row copies nearest samples.
             for (int32_t j = 0; j < dw; ++j)
                 CopyPixel<PixelBytes>(to + j * PixelBytes, upper + taps[j].left);
             break;
         }
         const uint8_t* lower = RegionRow(source, rows.RowBelow(i));
         const uint32_t fy = static_cast<uint32_t>(rows.Fraction(i));
-        for (int32_t j = 0; j < dw - 1; ++j) {
-            const ColumnTap tap = taps[j];
-            const uint8_t* p00 = upper + tap.left;
-            const uint8_t* p10 = upper + tap.right;
-            const uint8_t* p01 = lower + tap.left;
-            const uint8_t* p11 = lower + tap.right;
-            const uint32_t fx = static_cast<uint32_t>(tap.fraction);
-            uint8_t* out = to + j * PixelBytes;
-            for (int c = 0; c < 3; ++c) out[c] = BlendChannel(p00[c], p10[c], p01[c], p11[c], fx, fy);
-            if (PixelBytes == 4) out[3] = p00[3];
-        }
+        if (PixelBytes == 4)
+            BilinearRow32(upper, lower, to, taps, dw - 1, fy);
+        else
+            BilinearRow24(upper, lower, to, taps, dw - 1, fy);
         CopyPixel<PixelBytes>(to + (dw - 1) * PixelBytes, upper + taps[dw - 1].left);
     }
 }
