@@ -129,8 +129,8 @@ int TransformQuadPrecise(DibImage& destination, const DibImage& source, const PO
     if (wd == 0 || hd == 0) return 1;
     if (!QuadInsideRects(quad, 0, hd, &rects)) return 0;
     for (const RECT& r : rects) {
-        const int top = std::max(r.top, 0), bottom = std::min(r.bottom, hd);
-        const int left = std::max(r.left, 0), right = std::min(r.right, wd);
+        const int top = std::max<int>(r.top, 0), bottom = std::min<int>(r.bottom, hd);
+        const int left = std::max<int>(r.left, 0), right = std::min<int>(r.right, wd);
         for (int j = top; j < bottom; ++j)
             for (int k = left; k < right; ++k) {
                 int sx, sy;
