@@ -231,7 +231,9 @@ TEST(OilPaint, SlidingCountsChooseWhatTheDirectVisitChooses) {
     // Few colours make ties common; many make them rare; both rules matter.
     const Case cases[] = {{29, 17, 32, 3, 1},   {29, 17, 32, 4, 2},   {31, 19, 24, 6, 3},
                           {25, 21, 32, 256, 2}, {40, 12, 24, 2, 10},  {9, 30, 32, 5, 4},
-                          {1, 9, 32, 3, 2},     {12, 1, 24, 3, 1},    {13, 11, 32, 12, 0}};
+                          {1, 9, 32, 3, 2},     {12, 1, 24, 3, 1},    {13, 11, 32, 12, 0},
+                          // A window too large to track counts of counts.
+                          {3, 2, 32, 4, 520}};
     uint32_t seed = 50;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "@" << c.bitCount << " colours "

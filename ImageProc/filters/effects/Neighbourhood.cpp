@@ -188,9 +188,10 @@ void FCPixelMosaic::ApplyToRow(DibImage& image, int y, int left, int right, uint
 // right along one row, down one step, left along the next. The winner of the
 // direct visit is the level that first reaches the largest count M; that level
 // ends with exactly M, so the pixel where it reached M is its last occurrence.
-// Hence: a unique level with M wins at its last pixel (found by walking the
-// window backwards), and among tied levels the one to reach M first in a
-// forward walk wins; both walks stop as soon as they know.
+// Hence the winner is the level with M whose last pixel comes first: walking
+// the window backwards meets each such level at its last pixel, and the one
+// met last wins, at that pixel. The walk stops there, which for a unique
+// level is at its last pixel.
 class FCPixelOilPaint::SlidingHistogram {
 public:
     SlidingHistogram(const DibImage& grey, int window) : window_(window) {
@@ -229,10 +230,9 @@ public:
     void MoveDown() {
         const uint8_t* leaving = rows_[static_cast<size_t>(y)] + x;
         const uint8_t* entering = rows_[static_cast<size_t>(y + window_)] + x;
-        for (int i = 0; i < window_; ++i) {
-            Remove(leaving[i]);
-            Add(entering[i]);
-        }
+        CountUpdate update = Update();
+        for (int i = 0; i < window_; ++i) update.Replace(leaving[i], entering[i]);
+        maxCount_ = update.best;
         ++y;
     }
 
@@ -245,42 +245,63 @@ public:
         } else {
             tied = levelsWithCount_[static_cast<size_t>(best)];
         }
-        if (tied == 1) {
-            for (int j = window_ - 1; j >= 0; --j) {
-                const uint8_t* r = rows_[static_cast<size_t>(y + j)] + x;
-                for (int i = window_ - 1; i >= 0; --i)
-                    if (counts_[r[i]] == best) {
-                        *column = x + i;
-                        *row = y + j;
-                        return;
-                    }
-            }
+        // Each tied level is met at its last pixel first when walking the
+        // window backwards; the winner is the tied level met last.
+        if (best == 1) {  // every level is tied: the first pixel wins
+            *column = x;
+            *row = y;
+            return;
         }
         if (++generation_ == 0) {  // stamps wrapped: forget them all
             std::fill(std::begin(stamp_), std::end(stamp_), 0u);
             generation_ = 1;
         }
-        for (int j = 0; j < window_; ++j) {
+        for (int j = window_ - 1; j >= 0; --j) {
             const uint8_t* r = rows_[static_cast<size_t>(y + j)] + x;
-            for (int i = 0; i < window_; ++i) {
+            for (int i = window_ - 1; i >= 0; --i) {
                 const uint8_t level = r[i];
-                if (stamp_[level] != generation_) {
-                    stamp_[level] = generation_;
-                    scratch_[level] = 0;
-                }
-                if (++scratch_[level] == best) {
+                if (counts_[level] != best || stamp_[level] == generation_) continue;
+                stamp_[level] = generation_;
+                if (--tied == 0) {
                     *column = x + i;
                     *row = y + j;
                     return;
                 }
             }
         }
-        *column = x;  // not reached: some level has the largest count
+        *column = x;  // not reached: every tied level lies in the window
         *row = y;
     }
 
 private:
     static constexpr int64_t kMaxTrackedCount = int64_t{1} << 20;
+
+    // The tables as one update loop sees them, held in locals so that stores
+    // into the counts are not taken to change the largest count.
+    struct CountUpdate {
+        int* __restrict count;
+        int* __restrict levelsWithCount;
+        int best;
+        // Without branches on the levels, which are as good as random: when
+        // the two levels are equal every change cancels out.
+        void Replace(uint8_t leaving, uint8_t entering) {
+            const int left = count[leaving]--;
+            const int arrived = ++count[entering];
+            if (!levelsWithCount) {
+                best = arrived > best ? arrived : best;
+                return;
+            }
+            --levelsWithCount[left];
+            ++levelsWithCount[left - 1];
+            --levelsWithCount[arrived - 1];
+            ++levelsWithCount[arrived];
+            const int lowered = left == best && levelsWithCount[left] == 0 ? best - 1 : best;
+            best = arrived > best ? arrived : lowered;
+        }
+    };
+    CountUpdate Update() {
+        return {counts_, levelsWithCount_.empty() ? nullptr : levelsWithCount_.data(), maxCount_};
+    }
 
     void Add(uint8_t level) {
         const int c = ++counts_[level];
@@ -290,19 +311,13 @@ private:
         }
         if (c > maxCount_) maxCount_ = c;
     }
-    void Remove(uint8_t level) {
-        const int c = counts_[level]--;
-        if (levelsWithCount_.empty()) return;
-        --levelsWithCount_[static_cast<size_t>(c)];
-        ++levelsWithCount_[static_cast<size_t>(c - 1)];
-        if (c == maxCount_ && levelsWithCount_[static_cast<size_t>(c)] == 0) --maxCount_;
-    }
     void ReplaceColumn(int leavingColumn, int enteringColumn) {
+        CountUpdate update = Update();
         for (int j = 0; j < window_; ++j) {
             const uint8_t* r = rows_[static_cast<size_t>(y + j)];
-            Remove(r[leavingColumn]);
-            Add(r[enteringColumn]);
+            update.Replace(r[leavingColumn], r[enteringColumn]);
         }
+        maxCount_ = update.best;
     }
 
     int window_;
@@ -311,7 +326,6 @@ private:
     std::vector<int> levelsWithCount_;
     int maxCount_ = 0;
     uint32_t stamp_[256] = {};
-    int scratch_[256] = {};
     uint32_t generation_ = 0;
 };
 
