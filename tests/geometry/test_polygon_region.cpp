@@ -21,7 +21,7 @@ bool CentreInside(const Quad& q, int64_t x, int64_t y) {
         if (!(u.y <= y && y < v.y)) continue;
         const __int128 dx = int64_t{v.x} - u.x, dy = int64_t{v.y} - u.y;
         // (xa - px) dy + (yc - ya) dx <= 0, doubled to whole numbers.
-        const __int128 lhs = (2 * __int128{u.x} - 2 * x - 1) * dy + (2 * __int128{y} + 1 - 2 * u.y) * dx;
+        const __int128 lhs = (2 * __int128{u.x} - 2 * x - 1) * dy + (2 * __int128{y} + 1 - 2 * __int128{u.y}) * dx;
         if (lhs <= 0) ++crossings;
     }
     return crossings % 2 == 1;

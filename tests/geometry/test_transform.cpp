@@ -58,7 +58,7 @@ bool CentreInside(const Quad& q, int x, int y) {
         if (u.y > v.y) std::swap(u, v);
         if (!(u.y <= y && y < v.y)) continue;
         const int64_t dx = v.x - u.x, dy = v.y - u.y;
-        if ((2 * int64_t{u.x} - 2 * x - 1) * dy + (2 * int64_t{y} + 1 - 2 * u.y) * dx <= 0) ++crossings;
+        if ((2 * int64_t{u.x} - 2 * x - 1) * dy + (2 * int64_t{y} + 1 - 2 * int64_t{u.y}) * dx <= 0) ++crossings;
     }
     return crossings % 2 == 1;
 }
