@@ -297,6 +297,15 @@ TEST(GaussBlur, MatchesDirectSumsOnRandomImages) {
     }
 }
 
+TEST(GaussBlur, RgbSourceIntoArgbDestinationCountsAsOpaque) {
+    ImagePtr source = RandomImage(14, 11, 24, 29);
+    ImagePtr expected = NewImage(14, 11, 32), actual = NewImage(14, 11, 32);
+    ReferenceBox(source.get(), expected.get(), 2, 2, 4);
+    const FilterRequest request = Request(3, 4);
+    ASSERT_EQ(ApplyGaussBlur(actual.get(), source.get(), &request), 1);
+    ExpectSameBytes(actual.get(), expected.get());
+}
+
 TEST(GaussBlur, OpaqueCornerSeesFourOfNinePixels) {
     ImagePtr source = NewImage(5, 5, 32);
     FillBgra(source.get(), {0, 0, 0, 255});
