@@ -23,6 +23,30 @@ void FillSpan(DibImage& image, uint32_t colour, int x0, int y0, int x1, int y1) 
     for (int y = y0; y < y1; ++y, row += step) std::fill_n(Words(row), x1 - x0, colour);
 }
 
+// The pixels a rectangle fill covers, [x0, x1) x [y0, y1), inside a W x H image.
+struct FillRect {
+    int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// A width or height of -1 means the image's; the rectangle is clipped to the
+// far edges first and refused when it lies wholly right of or below the image,
+// or wholly left of or above it. 64 bits, so any int arguments are safe.
+bool ClipFillRect(int64_t W, int64_t H, int64_t x, int64_t y, int64_t width, int64_t height,
+                  FillRect* r) {
+    int64_t w = width == -1 ? W : width;
+    int64_t h = height == -1 ? H : height;
+    w = std::min(w, W - x);
+    h = std::min(h, H - y);
+    if (x >= W || y >= H) return false;
+    const int64_t right = x + w, bottom = y + h;
+    if (right < 0 || bottom < 0) return false;
+    r->x0 = std::max<int64_t>(x, 0);
+    r->y0 = std::max<int64_t>(y, 0);
+    r->x1 = std::min(right, W);
+    r->y1 = std::min(bottom, H);
+    return true;
+}
+
 // Colour of pixel column x in a checkerboard whose cell column 0 starts at
 // origin (origin <= x): cells alternate from there.
 bool OddCell(int64_t x, int64_t origin, int64_t cell) { return ((x - origin) / cell) & 1; }
@@ -62,20 +86,12 @@ int FillColor32(DibImage& image, uint32_t colour) {
 }
 
 int FillColor32Ex(DibImage& image, uint32_t colour, int x, int y, int width, int height) {
-    const int64_t W = image.Width(), H = image.Height();
-    int64_t w = width == -1 ? W : width;
-    int64_t h = height == -1 ? H : height;
-    w = std::min(w, W - x);
-    h = std::min(h, H - y);
-    if (x >= W || y >= H) return 0;
-    const int64_t right = x + w, bottom = y + h;
-    if (right < 0 || bottom < 0) return 0;
+    FillRect r;
+    if (!ClipFillRect(image.Width(), image.Height(), x, y, width, height, &r)) return 0;
     if (!IsFillable(image)) return 0;
-    const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
-    const int64_t x1 = std::min(right, W), y1 = std::min(bottom, H);
-    if (y0 < y1)
-        FillSpan(image, colour, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
-                 static_cast<int>(y1));
+    if (r.y0 < r.y1)
+        FillSpan(image, colour, static_cast<int>(r.x0), static_cast<int>(r.y0),
+                 static_cast<int>(r.x1), static_cast<int>(r.y1));
     return 1;
 }
 
@@ -100,12 +116,15 @@ int MaskImage(DibImage& image, const RECT& rect, uint32_t colour) {
     // The outside is merged with the colour at opacities 100/100; the inside is
     // merged with transparent black, which keeps every pixel except those of
     // alpha 0, whose weight sum is 0 and which therefore become 0, 0, 0, 0.
+    // The hole is the fill of (left, top, right - left, bottom - top), with the
+    // fill's own rules: a difference of -1 stands for the whole width or height.
     const int64_t W = image.Width(), H = image.Height();
-    const int64_t left = std::max<int64_t>(rect.left, 0);
-    const int64_t top = std::max<int64_t>(rect.top, 0);
-    const int64_t right = std::min<int64_t>(rect.right, W);
-    const int64_t bottom = std::min<int64_t>(rect.bottom, H);
-    const bool hasInside = left < right && top < bottom;
+    FillRect hole;
+    const bool hasInside =
+        ClipFillRect(W, H, rect.left, rect.top, int64_t{rect.right} - rect.left,
+                     int64_t{rect.bottom} - rect.top, &hole) &&
+        hole.x0 < hole.x1 && hole.y0 < hole.y1;
+    const int64_t left = hole.x0, top = hole.y0, right = hole.x1, bottom = hole.y1;
 
     // The colour's alpha is the same for every outside pixel, so the merge
     // weights depend on the destination alpha alone: one entry per alpha.

@@ -178,17 +178,23 @@ TEST(MaskImage, CoversTheOutsideByTheColourAlpha) {
 // The outside mask equals the composition it stands for: a copy filled with
 // the colour, a transparent hole, merged over the image.
 TEST(MaskImage, MatchesFillAndMergeOnRandomImages) {
-    ImagePtr image = NewImage(23, 17, 32);
-    FillRandom(image.get(), 11);
-    const RECT rect{-4, 3, 9, 40};
-    const uint32_t colour = 0x9A336699;
-    ImagePtr overlay = CloneImage(image.get());
-    DIFillColor32Ex(overlay.get(), colour, 0, 0, -1, -1);
-    DIFillColor32Ex(overlay.get(), 0, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    ImagePtr expected = CloneImage(image.get());
-    ASSERT_EQ(DIMergeImage(expected.get(), overlay.get(), 0, 0, -1, -1, 0, 0, 100, 100), 1);
-    ASSERT_EQ(DIMaskImage(image.get(), &rect, colour), 1);
-    EXPECT_TRUE(SamePixels(image.get(), expected.get()));
+    // Ordinary, clipped, empty, and inverted by one (the fill's whole-width marker).
+    const RECT rects[] = {{-4, 3, 9, 40}, {5, 5, 5, 9}, {6, 2, 5, 8}, {3, 9, 12, 8},
+                          {30, 0, 40, 5}, {-9, -9, -2, -2}};
+    for (const RECT& rect : rects) {
+        ImagePtr image = NewImage(23, 17, 32);
+        FillRandom(image.get(), 11);
+        const uint32_t colour = 0x9A336699;
+        ImagePtr overlay = CloneImage(image.get());
+        DIFillColor32Ex(overlay.get(), colour, 0, 0, -1, -1);
+        DIFillColor32Ex(overlay.get(), 0, rect.left, rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top);
+        ImagePtr expected = CloneImage(image.get());
+        ASSERT_EQ(DIMergeImage(expected.get(), overlay.get(), 0, 0, -1, -1, 0, 0, 100, 100), 1);
+        ASSERT_EQ(DIMaskImage(image.get(), &rect, colour), 1);
+        EXPECT_TRUE(SamePixels(image.get(), expected.get()))
+            << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+    }
 }
 
 TEST(MaskImage, NullConventions) {
