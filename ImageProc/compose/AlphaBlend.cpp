@@ -130,26 +130,6 @@ bool BothThirtyTwoBit(const DibImage& a, const DibImage& b) {
     return a.HasPixels() && b.HasPixels() && a.BitCount() == 32 && b.BitCount() == 32;
 }
 
-// When source and destination are one image, rows already written would be read
-// again as source; reading from a private copy keeps the source as it was.
-const DibImage* StableSource(const DibImage& destination, const DibImage& source,
-                             std::unique_ptr<DibImage>& copy) {
-    if (&destination != &source) return &source;
-    copy = std::make_unique<DibImage>();
-    if (!copy->CopyFrom(source)) return nullptr;
-    return copy.get();
-}
-
-// Walks the clipped rectangle row by row, top row first, one pitch per row.
-template <typename RowFn>
-int ForEachRow(DibImage& destination, const DibImage& source, const TransferRect& r, RowFn row) {
-    uint8_t* d = destination.PixelAddress(r.dstX, r.dstY);
-    const uint8_t* s = source.PixelAddress(r.srcX, r.srcY);
-    const ptrdiff_t dStep = destination.RowStep(), sStep = source.RowStep();
-    for (int y = 0; y < r.height; ++y, d += dStep, s += sStep) row(d, s, r.width);
-    return 1;
-}
-
 }  // namespace
 
 int AlphaBlend(DibImage& destination, const DibImage& source, int dstX, int dstY, int width,
@@ -162,14 +142,13 @@ int AlphaBlend(DibImage& destination, const DibImage& source, int dstX, int dstY
     std::unique_ptr<DibImage> copy;
     const DibImage* src = StableSource(destination, source, copy);
     if (!src) return 0;
-    if (IsPercent(opacity)) {
-        return ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
-            BlendRow(d, s, n, opacity);
-        });
-    }
-    return ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
-        BlendRowWide(d, s, n, opacity);
-    });
+    if (IsPercent(opacity))
+        ForEachRow(destination, *src, r,
+                   [&](uint8_t* d, const uint8_t* s, int n) { BlendRow(d, s, n, opacity); });
+    else
+        ForEachRow(destination, *src, r,
+                   [&](uint8_t* d, const uint8_t* s, int n) { BlendRowWide(d, s, n, opacity); });
+    return 1;
 }
 
 int MergeImage(DibImage& destination, const DibImage& source, int dstX, int dstY, int width,
@@ -183,19 +162,15 @@ int MergeImage(DibImage& destination, const DibImage& source, int dstX, int dstY
     const DibImage* src = StableSource(destination, source, copy);
     if (!src) return 0;
     MergeCache cache(srcOpacity, dstOpacity);
-    if (srcOpacity == 100 && dstOpacity == 100) {
-        return ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
-            MergeRowFullOpacity(d, s, n, cache);
-        });
-    }
-    if (IsPercent(srcOpacity) && IsPercent(dstOpacity)) {
-        return ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
-            MergeRow(d, s, n, cache);
-        });
-    }
-    return ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
-        MergeRowWide(d, s, n, cache);
-    });
+    // One row function for the whole call, chosen by the opacities.
+    void (*mergeRow)(uint8_t*, const uint8_t*, int, MergeCache&) = MergeRowWide;
+    if (srcOpacity == 100 && dstOpacity == 100)
+        mergeRow = MergeRowFullOpacity;
+    else if (IsPercent(srcOpacity) && IsPercent(dstOpacity))
+        mergeRow = MergeRow;
+    ForEachRow(destination, *src, r,
+               [&](uint8_t* d, const uint8_t* s, int n) { mergeRow(d, s, n, cache); });
+    return 1;
 }
 
 }  // namespace kelto

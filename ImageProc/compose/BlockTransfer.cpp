@@ -8,14 +8,6 @@
 namespace kelto {
 namespace {
 
-const DibImage* StableSource(const DibImage& destination, const DibImage& source,
-                             std::unique_ptr<DibImage>& copy) {
-    if (&destination != &source) return &source;
-    copy = std::make_unique<DibImage>();
-    if (!copy->CopyFrom(source)) return nullptr;
-    return copy.get();
-}
-
 // Mask value of a source pixel, by the source's depth.
 enum class MaskForm { Level8, Blue24, Alpha32 };
 
@@ -28,14 +20,6 @@ void MaskRow(uint8_t* d, const uint8_t* s, int width) {
         if (m == 0) d[0] = d[1] = d[2] = 0;
         d[3] = m;
     }
-}
-
-template <typename RowFn>
-void ForEachRow(DibImage& destination, const DibImage& source, const TransferRect& r, RowFn row) {
-    uint8_t* d = destination.PixelAddress(r.dstX, r.dstY);
-    const uint8_t* s = source.PixelAddress(r.srcX, r.srcY);
-    const ptrdiff_t dStep = destination.RowStep(), sStep = source.RowStep();
-    for (int y = 0; y < r.height; ++y, d += dStep, s += sStep) row(d, s, r.width);
 }
 
 }  // namespace

@@ -33,4 +33,12 @@ TransferRect ClipTransfer(const DibImage& destination, const DibImage& source, i
     return r;
 }
 
+const DibImage* StableSource(const DibImage& destination, const DibImage& source,
+                             std::unique_ptr<DibImage>& copy) {
+    if (&destination != &source) return &source;
+    copy = std::make_unique<DibImage>();
+    if (!copy->CopyFrom(source)) return nullptr;
+    return copy.get();
+}
+
 }  // namespace kelto

@@ -1,6 +1,9 @@
 // Clipping of the rectangle arguments shared by blends, merges and transfers.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
 #include "image/DibImage.h"
 
 namespace kelto {
@@ -25,5 +28,21 @@ enum class SourceOrigin {
 // values anywhere in the int range give the result of unbounded arithmetic.
 TransferRect ClipTransfer(const DibImage& destination, const DibImage& source, int dstX, int dstY,
                           int width, int height, int srcX, int srcY, SourceOrigin origin);
+
+// The image to read when source and destination may be one image: rows already
+// written would otherwise be read again as source, so then a private copy (in
+// copy) is read instead. Null when that copy cannot be made.
+const DibImage* StableSource(const DibImage& destination, const DibImage& source,
+                             std::unique_ptr<DibImage>& copy);
+
+// Walks a clipped rectangle row by row, top row first, one pitch per row:
+// row(destination row start, source row start, width).
+template <typename RowFn>
+void ForEachRow(DibImage& destination, const DibImage& source, const TransferRect& r, RowFn row) {
+    uint8_t* d = destination.PixelAddress(r.dstX, r.dstY);
+    const uint8_t* s = source.PixelAddress(r.srcX, r.srcY);
+    const ptrdiff_t dStep = destination.RowStep(), sStep = source.RowStep();
+    for (int y = 0; y < r.height; ++y, d += dStep, s += sStep) row(d, s, r.width);
+}
 
 }  // namespace kelto
