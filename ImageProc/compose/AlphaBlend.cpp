@@ -44,17 +44,40 @@ void BlendRowWide(uint8_t* d, const uint8_t* s, int width, int64_t opacity) {
 // The weights of one (source alpha, destination alpha) pair.
 struct MergeWeights {
     int64_t wSrc = 0, wDst = 0, aOut = 0, sum = 0;
-    SmallDivisor bySum;
+    SmallDivisor bySum;  // valid when 0 < sum <= 510, the range of in-range opacities
 };
+
+// Multipliers for every weight sum of in-range opacities, made once: a pair
+// that changes then costs no division beyond those by constants.
+const SmallDivisor& DivisorFor(int sum) {
+    static const struct Table {
+        SmallDivisor bySum[511];
+        Table() {
+            for (uint32_t d = 1; d < 511; ++d) bySum[d] = SmallDivisor(d);
+        }
+    } table;
+    return table.bySum[sum];
+}
 
 MergeWeights ComputeMergeWeights(int64_t sa, int64_t da, int64_t srcOpacity, int64_t dstOpacity) {
     MergeWeights w;
+    if (srcOpacity >= 0 && srcOpacity <= 100 && dstOpacity >= 0 && dstOpacity <= 100) {
+        // Every value fits 16 bits here: 32-bit arithmetic, cheap on every target.
+        const int32_t wSrc = static_cast<int32_t>(sa * srcOpacity) / 100;
+        const int32_t kDst = static_cast<int32_t>(da * dstOpacity) / 100;
+        const int32_t wDst = kDst - (kDst * wSrc) / 255;
+        w.wSrc = wSrc;
+        w.wDst = wDst;
+        w.aOut = wSrc + ((255 - wSrc) * kDst) / 255;
+        w.sum = wDst + wSrc;
+        if (w.sum > 0) w.bySum = DivisorFor(static_cast<int>(w.sum));
+        return w;
+    }
     w.wSrc = sa * srcOpacity / 100;
     const int64_t kDst = da * dstOpacity / 100;
     w.wDst = kDst - (kDst * w.wSrc) / 255;
     w.aOut = w.wSrc + ((255 - w.wSrc) * kDst) / 255;
     w.sum = w.wDst + w.wSrc;
-    if (w.sum > 0 && w.sum <= 510) w.bySum = SmallDivisor(static_cast<uint32_t>(w.sum));
     return w;
 }
 
