@@ -47,17 +47,17 @@ struct MergeWeights {
     SmallDivisor bySum;  // valid when 0 < sum <= 510, the range of in-range opacities
 };
 
-// Multipliers for every weight sum of in-range opacities, made once: a pair
-// that changes then costs no division beyond those by constants.
-const SmallDivisor& DivisorFor(int sum) {
-    static const struct Table {
-        SmallDivisor bySum[511];
-        Table() {
-            for (uint32_t d = 1; d < 511; ++d) bySum[d] = SmallDivisor(d);
-        }
-    } table;
-    return table.bySum[sum];
-}
+// Multipliers for every weight sum of in-range opacities, made by the compiler:
+// a pair that changes then costs no division beyond those by constants.
+struct DivisorTable {
+    SmallDivisor bySum[511];
+    constexpr DivisorTable() {
+        for (uint32_t d = 1; d < 511; ++d) bySum[d] = SmallDivisor(d);
+    }
+};
+constexpr DivisorTable kDivisors;
+
+const SmallDivisor& DivisorFor(int sum) { return kDivisors.bySum[sum]; }
 
 MergeWeights ComputeMergeWeights(int64_t sa, int64_t da, int64_t srcOpacity, int64_t dstOpacity) {
     MergeWeights w;

@@ -10,7 +10,7 @@ namespace kelto {
 // 2^32) stays below 2^32 for such n, so the quotient is exact.
 struct SmallDivisor {
     uint64_t multiplier = 0;
-    explicit SmallDivisor(uint32_t d = 1) : multiplier((uint64_t{1} << 32) / d + 1) {}
+    constexpr explicit SmallDivisor(uint32_t d = 1) : multiplier((uint64_t{1} << 32) / d + 1) {}
     uint32_t Divide(uint32_t n) const { return static_cast<uint32_t>((n * multiplier) >> 32); }
 };
 
