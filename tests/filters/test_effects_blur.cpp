@@ -392,13 +392,47 @@ TEST(BlurEntries, MismatchedDestinationIsRecreatedFromTheSource) {
     for (Entry entry : entries) {
         ImagePtr matching = CloneImage(source.get());
         ASSERT_EQ(entry(matching.get(), source.get(), &request), 1);
-        ImagePtr fresh = NewImage();
         ImagePtr smaller = NewImage(3, 3, 24);
-        ASSERT_EQ(entry(fresh.get(), source.get(), &request), 1);
+        ImagePtr flatter = NewImage(9, 7, 24);
         ASSERT_EQ(entry(smaller.get(), source.get(), &request), 1);
-        ExpectSameBytes(fresh.get(), matching.get());
+        ASSERT_EQ(entry(flatter.get(), source.get(), &request), 1);
         ExpectSameBytes(smaller.get(), matching.get());
+        ExpectSameBytes(flatter.get(), matching.get());
     }
+    // The zoom blur also gives an image without header the source's shape.
+    ImagePtr matching = CloneImage(source.get()), fresh = NewImage();
+    ASSERT_EQ(ApplyZoomBlur(matching.get(), source.get(), &request), 1);
+    ASSERT_EQ(ApplyZoomBlur(fresh.get(), source.get(), &request), 1);
+    ExpectSameBytes(fresh.get(), matching.get());
+}
+
+TEST(GaussBlur, DestinationWithoutPixelsStaysAsItIs) {
+    ImagePtr source = RandomImage(9, 7, 32, 37);
+    const FilterRequest request = Request(3, 4);
+    struct Case {
+        int w, h, bitCount;  // bitCount 0: no header at all
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{0, 0, 32}, Case{0, 7, 32}, Case{9, 0, 32},
+                         Case{0, 3, 24}, Case{4, 0, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "@" << c.bitCount);
+        ImagePtr destination = c.bitCount ? NewImage(c.w, c.h, c.bitCount) : NewImage();
+        ASSERT_TRUE(destination);
+        EXPECT_EQ(ApplyGaussBlur(destination.get(), source.get(), &request), 1);
+        EXPECT_EQ(DIGetWidth(destination.get()), c.w);
+        EXPECT_EQ(DIGetHeight(destination.get()), c.h);
+        EXPECT_EQ(DIGetBitCount(destination.get()), c.bitCount);
+        // Through the dispatcher as well.
+        EXPECT_EQ(IRImageFitler(destination.get(), source.get(), &request, nullptr, nullptr), 1);
+        EXPECT_EQ(DIGetWidth(destination.get()), c.w);
+        EXPECT_EQ(DIGetHeight(destination.get()), c.h);
+        EXPECT_EQ(DIGetBitCount(destination.get()), c.bitCount);
+    }
+    // Source refusals still come first.
+    ImagePtr empty = NewImage(), grey = NewImage(9, 7, 8);
+    ImagePtr destination = NewImage();
+    EXPECT_EQ(ApplyGaussBlur(destination.get(), empty.get(), &request), 0);
+    EXPECT_EQ(ApplyGaussBlur(destination.get(), grey.get(), &request), 0);
+    EXPECT_EQ(ApplyGaussBlur(destination.get(), source.get(), nullptr), 0);
 }
 
 TEST(CreatePaddedImage, PlacesThePictureInTransparentWhite) {

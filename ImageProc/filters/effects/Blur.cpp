@@ -377,6 +377,9 @@ int ApplyMotionBlur(DibImage* destination, DibImage* source, const FilterRequest
 int ApplyGaussBlur(DibImage* destination, DibImage* source, const FilterRequest* request) {
     if (!destination || !request || !IsBlurSource(source)) return 0;
     const int64_t window = std::max<int64_t>(request->value[0], 2);
+    // A destination without pixels has nothing to blur into: it is kept as
+    // the host gave it, and the call still succeeds.
+    if (destination->Width() == 0 || destination->Height() == 0) return 1;
     if (!PrepareDestination(*destination, *source, true)) return 0;
     const int64_t half = window / 2;
     return AlphaBoxBlurClipped(*source, *destination, half, half, window);

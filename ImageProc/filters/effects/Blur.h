@@ -13,7 +13,8 @@ namespace kelto {
 // Request entries (ids 1, 2 and 3). Each returns 0 and changes nothing for a
 // missing image or request, a source without header or pixels, or a source
 // below 24 bits; otherwise 1. A destination that does not have the source's
-// shape is first re-created as a copy of the source.
+// shape is first re-created as a copy of the source, except that the box blur
+// leaves a destination of width or height 0 (or without header) unchanged.
 
 // Averages samples along the ray from the centre through each pixel, outward,
 // in steps of 1/50 of the pixel's offset; value 0 is the number of samples.
