@@ -279,6 +279,21 @@ TEST(ApplyMaskAlpha, ScalesClipsAndClears) {
     EXPECT_EQ(kelto::ApplyMaskAlpha(destination.get(), mask.get(), INT_MIN, INT_MIN, INT_MAX,
                                     INT_MAX, 0, 0, 100),
               1);
+
+    // Rows remain but no column does: nothing is touched, whatever the origin.
+    struct Empty {
+        int x, width, maskX;
+    };
+    for (const Empty c : {Empty{INT_MIN, -1, 0}, Empty{0, -1, INT_MAX}, Empty{-4, -1, 0},
+                          Empty{5, -1, 0}, Empty{0, 0, 0}, Empty{0, -7, 0}}) {
+        FillBgra(destination.get(), untouched);
+        ImagePtr before = CloneImage(destination.get());
+        EXPECT_EQ(kelto::ApplyMaskAlpha(destination.get(), mask.get(), c.x, 0, c.width, -1,
+                                        c.maskX, 0, 0),
+                  1)
+            << c.x << " width " << c.width << " mask x " << c.maskX;
+        EXPECT_TRUE(SamePixels(destination.get(), before.get()));
+    }
 }
 
 }  // namespace

@@ -121,7 +121,9 @@ int ApplyMaskAlpha(DibImage* destination, const DibImage* mask, int x, int y, in
     }
     w = std::min({w, destination->Width() - left, mask->Width() - mx});
     h = std::min({h, destination->Height() - top, mask->Height() - my});
-    if (h <= 0) return 1;
+    // An empty width leaves the mask origin possibly far outside the mask, so
+    // no row address is formed for it.
+    if (h <= 0 || w <= 0) return 1;
     for (int64_t j = 0; j < h; ++j) {
         const uint8_t* levels = mask->PixelAddress(static_cast<int>(mx), static_cast<int>(my + j));
         uint8_t* out =
