@@ -137,8 +137,11 @@ TEST_F(Dispatch, GeometricAndGeneratingRequests) {
     EXPECT_EQ(DIGetWidth(out.get()), 5);
     EXPECT_EQ(DIGetBitCount(out.get()), 8);
     EXPECT_EQ(*PixelAt(out.get(), 2, 2), 255);
-    // A halo too large to allocate reports 0.
+    // A halo too large to allocate reports 0 and leaves the destination alone.
     EXPECT_EQ(Apply(out.get(), source32.get(), Request(320, {{0, INT32_MAX}})), 0);
+    for (int radius : {INT32_MAX, 60000, 23171})
+        EXPECT_EQ(Apply(destination.get(), source32.get(), Request(320, {{0, radius}})), 0) << radius;
+    EXPECT_TRUE(DestinationUnchanged());
 
     ImagePtr square = NewImage(4, 4, 32);
     FillRandom(square.get(), 4);
@@ -179,6 +182,19 @@ TEST_F(Dispatch, ResizeRequest) {
     EXPECT_EQ(Apply(destination.get(), source32.get(), Request(500, {{2, 1}, {3, -4}, {4, 2}})), 0);
     EXPECT_EQ(Apply(destination.get(), source32.get(), Request(500, {{2, 1}, {3, INT32_MAX}, {4, INT32_MAX}})), 0);
     EXPECT_TRUE(DestinationUnchanged());
+    // Refusals of another shape than the destination's do not re-shape it.
+    for (auto r : {Request(500, {{2, 9}, {3, 5}, {4, 5}}), Request(500, {{2, -1}, {3, 7}, {4, 3}}),
+                   Request(500, {{2, 1}, {3, 1}, {4, 1}}), Request(500, {{2, 3}, {3, 0}, {4, 0}})}) {
+        EXPECT_EQ(Apply(destination.get(), source32.get(), r), 0) << r.value[2];
+        EXPECT_TRUE(DestinationUnchanged()) << r.value[2];
+        ImagePtr image = CloneImage(source32.get());
+        EXPECT_EQ(Apply(image.get(), image.get(), r), 0);
+        EXPECT_TRUE(SamePicture(image.get(), source32.get()));
+    }
+    // A 24-bit destination of the requested shape is resampled into directly.
+    ImagePtr same = NewImage(9, 6, 24);
+    ASSERT_EQ(Apply(same.get(), source24.get(), Request(500, {{2, 3}, {3, 9}, {4, 6}})), 1);
+    EXPECT_TRUE(SamePicture(same.get(), source24.get()));
 }
 
 TEST_F(Dispatch, RotateRequest) {

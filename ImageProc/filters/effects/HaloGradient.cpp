@@ -3,24 +3,46 @@
 #include "image/CheckedSize.h"
 
 namespace kelto {
+namespace {
 
-FCPixelCreateHalo::FCPixelCreateHalo(int radiusValue, int centre, int edge)
-    : radius(static_cast<double>(radiusValue > 1 ? radiusValue : 1) + 1),
-      centreLevel(centre),
-      edgeLevel(edge),
-      centreX(static_cast<int32_t>(radius)),
-      centreY(static_cast<int32_t>(radius)) {}
+double HaloRadius(int radiusValue) {
+    return static_cast<double>(radiusValue > 1 ? radiusValue : 1) + 1;
+}
 
-void FCPixelCreateHalo::BeginPass(DibImage& image, RECT& pass) {
-    pass = RECT{0, 0, 0, 0};
-    // 2R + 1 exceeds the int range for the largest radii; such a map (and any
-    // whose bytes exceed the pixel limit) cannot be made.
+// The centre column and row: R truncated. R reaches 2^31 for the largest
+// radius value, beyond int; such a map is never made, so the centre is only
+// kept in range.
+int32_t HaloCentre(double radius) {
+    return radius < 2147483647.0 ? static_cast<int32_t>(radius) : INT32_MAX;
+}
+
+// 2R + 1 exceeds the int range for the largest radii; such a map (and any
+// whose bytes exceed the pixel limit) cannot be made: 0.
+int HaloSide(double radius) {
     const double side = 2 * radius + 1;
     int32_t pitch = 0;
     int64_t bytes = 0;
-    if (side > INT32_MAX || !ComputePitch(static_cast<int64_t>(side), 8, &pitch) ||
-        !ComputeImageBytes(pitch, static_cast<int64_t>(side), &bytes) ||
-        !image.SetContent(static_cast<int>(side), static_cast<int>(side), 8)) {
+    if (!(side <= INT32_MAX) || !ComputePitch(static_cast<int64_t>(side), 8, &pitch) ||
+        !ComputeImageBytes(pitch, static_cast<int64_t>(side), &bytes))
+        return 0;
+    return static_cast<int>(side);
+}
+
+}  // namespace
+
+FCPixelCreateHalo::FCPixelCreateHalo(int radiusValue, int centre, int edge)
+    : radius(HaloRadius(radiusValue)),
+      centreLevel(centre),
+      edgeLevel(edge),
+      centreX(HaloCentre(radius)),
+      centreY(HaloCentre(radius)) {}
+
+bool FCPixelCreateHalo::MapFits(int radiusValue) { return HaloSide(HaloRadius(radiusValue)) != 0; }
+
+void FCPixelCreateHalo::BeginPass(DibImage& image, RECT& pass) {
+    pass = RECT{0, 0, 0, 0};
+    const int side = HaloSide(radius);
+    if (side == 0 || !image.SetContent(side, side, 8)) {
         failed_ = true;
         return;
     }

@@ -31,6 +31,9 @@ public:
         }
     }
     bool Failed() const { return failed_; }
+    // False when the map for this radius value (side 2R + 1) could not be
+    // made, so a request can be refused before anything is changed.
+    static bool MapFits(int radiusValue);
 
     double radius;
     int32_t centreLevel;

@@ -51,6 +51,7 @@ int ApplyPixelRequest(DibImage& destination, const DibImage& source,
                       const FilterRequest& request) {
     if (!IsFilterableSource(source)) return 0;
     const PixelRequestEntry* entry = FindPixelRequest(request.id);
+    if (entry && entry->fits && !entry->fits(request)) return 0;
     if (!destination.CopyFrom(source)) return 0;
     return entry ? entry->run(destination, request) : 1;
 }
@@ -61,14 +62,23 @@ int ApplyResizeRequest(DibImage& destination, const DibImage& source,
     DibImage privateCopy;
     const DibImage* picture = StableSource(destination, source, privateCopy);
     if (picture == nullptr) return 0;
-    // A shape that cannot be made would leave the destination in its old
-    // shape, perhaps of another depth: refused rather than resampled into.
-    if (!destination.SetContent(request.value[rv::Resize::width],
-                                request.value[rv::Resize::height], picture->BitCount()))
-        return 0;
-    ImageRegion from = MakeImageRegion(picture->Header(), const_cast<uint8_t*>(picture->Bits()));
-    ImageRegion to = MakeImageRegion(destination.Header(), destination.Bits());
-    return ResampleRegion(from, to, request.value[rv::Resize::mode]);
+    const int width = request.value[rv::Resize::width];
+    const int height = request.value[rv::Resize::height];
+    const ImageRegion from =
+        MakeImageRegion(picture->Header(), const_cast<uint8_t*>(picture->Bits()));
+    // The kernels refuse before they write, so a destination that already has
+    // the shape is resampled into directly. Any other is re-shaped only when
+    // the resampling succeeds: a refused request (a mode outside the table, a
+    // shape the kernels or the allocator refuse) leaves the destination as it
+    // was instead of re-shaped and zeroed.
+    if (destination.HasPixels() && destination.Width() == width &&
+        destination.Height() == height && destination.BitCount() == picture->BitCount())
+        return ResampleRegion(from, MakeImageRegion(destination), request.value[rv::Resize::mode]);
+    DibImage result;
+    if (!result.SetContent(width, height, picture->BitCount())) return 0;
+    if (!ResampleRegion(from, MakeImageRegion(result), request.value[rv::Resize::mode])) return 0;
+    destination.Swap(result);
+    return 1;
 }
 
 int ApplyRotateRequest(DibImage& destination, const DibImage& source,

@@ -121,7 +121,8 @@ constexpr PixelRequestEntry kPixelRequests[] = {
                                 r.value[rv::Halo::edgeLevel]);
          RunPixelFilterAs(image, halo);
          return halo.Failed() ? 0 : 1;
-     }},
+     },
+     [](const FilterRequest& r) { return FCPixelCreateHalo::MapFits(r.value[rv::Halo::radius]); }},
     {321,
      [](DibImage& image, const FilterRequest&) {
          const uint8_t brown[4] = {0, 90, 109, 0};

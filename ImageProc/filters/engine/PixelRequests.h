@@ -12,9 +12,14 @@ namespace kelto {
 // the filter could not allocate its result.
 using PixelRequestRunner = int (*)(DibImage& image, const FilterRequest& request);
 
+// False when the request's result could not be made at all (a size beyond
+// every limit): the request is refused before the destination is touched.
+using PixelRequestFits = bool (*)(const FilterRequest& request);
+
 struct PixelRequestEntry {
     int id;
     PixelRequestRunner run;
+    PixelRequestFits fits = nullptr;  // null: every request fits
 };
 
 // The entry for id, or null when the id has no filter object.
