@@ -196,9 +196,14 @@ FCPixelRibbon::FCPixelRibbon(int swingValue, int frequencyValue)
 void FCPixelRibbon::BeginPass(DibImage& image, RECT& pass) {
     KeepSourceCopy(&image);
     const int width = image.Width(), height = image.Height();
-    shift.reset(new (std::nothrow) int32_t[static_cast<size_t>(width)]);
+    // The list is sized by the header only once the copy shows the header
+    // describes real rows.
+    if (CopyMatches(sourceCopy.get(), image))
+        shift.reset(new (std::nothrow) int32_t[static_cast<size_t>(width)]);
+    else
+        shift.reset();
     shiftCount = shift ? width : 0;
-    if (!shift || !CopyMatches(sourceCopy.get(), image)) {
+    if (!shift) {
         pass = RECT{0, 0, 0, 0};
         return;
     }
