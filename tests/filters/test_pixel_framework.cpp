@@ -131,6 +131,17 @@ TEST(PixelFramework, BeginPassMayReshape) {
     }
 }
 
+// Below 8 bits a pixel is less than a byte: the pointer does not advance.
+TEST(PixelFramework, PixelsBelowOneByteShareTheRowAddress) {
+    DibImage image;
+    image.SetContent(5, 2, 4);
+    RecordingFilter filter;
+    RunPixelFilter(image, filter);
+    ASSERT_EQ(filter.visits.size(), 10u);
+    for (const Visit& v : filter.visits) EXPECT_EQ(v.pixel, image.PixelAddress(0, v.y)) << v.x;
+    EXPECT_EQ(filter.calls, (Calls{"prepare", "accepts", "begin", "pixel", "end"}));
+}
+
 // A hook that leaves a rectangle beyond the re-shaped image is held inside it.
 TEST(PixelFramework, PassRectangleBeyondTheImageIsClipped) {
     class Overreach : public RecordingFilter {

@@ -34,8 +34,10 @@ bool BeginFilterPass(DibImage& image, FCSinglePixelProcessBase& filter, RECT& pa
 
     // A hook that re-shapes the image must leave the rectangle inside it; an
     // image whose header no longer matches its buffer is never addressed.
+    // Below 8 bits the step is 0 bytes: every pixel of a row gets the address
+    // of the row's first pixel, which stays inside the row.
     const RECT reshaped{0, 0, image.Width(), image.Height()};
-    if (!image.HasPixels() || image.BitCount() < 8) {
+    if (!image.HasPixels()) {
         pass = RECT{0, 0, 0, 0};
     } else {
         IntersectRect(pass, pass, reshaped);
