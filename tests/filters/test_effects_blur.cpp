@@ -207,6 +207,19 @@ TEST(ZoomBlur, HugeDepthStopsAtTheBorderQuickly) {
     ExpectSameBytes(actual.get(), expected.get());
 }
 
+TEST(ZoomBlur, LongRaysOfBrightPixelsDoNotWrapTheSums) {
+    // One row 2700 pixels wide: next to the centre a ray takes 67450 samples,
+    // and 67450 * 255 * 255 exceeds 32 bits. Every mean of equal pixels is
+    // the pixel.
+    ImagePtr source = NewImage(2700, 1, 32);
+    FillBgra(source.get(), {255, 254, 1, 255});
+    ImagePtr destination = NewImage(2700, 1, 32);
+    const FilterRequest request = Request(1, INT_MAX);
+    ASSERT_EQ(ApplyZoomBlur(destination.get(), source.get(), &request), 1);
+    for (int x = 0; x < 2700; ++x)
+        ASSERT_EQ(GetBgra(destination.get(), x, 0), (Bgra{255, 254, 1, 255})) << x;
+}
+
 TEST(ZoomBlur, SameImageSamplesThePictureAsItWas) {
     ImagePtr source = RandomImage(15, 11, 32, 9);
     ImagePtr separate = CloneImage(source.get());
@@ -361,6 +374,20 @@ TEST(GaussBlur, HugeRadiusAveragesEverythingWithoutOverflow) {
     ASSERT_EQ(ApplyGaussBlur(destination.get(), source.get(), &request), 1);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) ASSERT_EQ(GetBgra(destination.get(), x, y), mean);
+}
+
+TEST(GaussBlur, WindowsOfMoreThan66051BrightPixelsDoNotWrapTheSums) {
+    // 259 x 259 opaque pixels under a 259 x 259 window: the centre window
+    // holds all 67081 of them, and 67081 * 255 * 255 exceeds 32 bits.
+    ImagePtr source = NewImage(259, 259, 32);
+    FillBgra(source.get(), {255, 254, 1, 255});
+    ImagePtr destination = NewImage(259, 259, 32);
+    const FilterRequest request = Request(3, 259);
+    ASSERT_EQ(ApplyGaussBlur(destination.get(), source.get(), &request), 1);
+    EXPECT_EQ(GetBgra(destination.get(), 129, 129), (Bgra{255, 254, 1, 255}));
+    // The corner window keeps 130 x 130 of its pixels: 16900 * 255 / 67081.
+    EXPECT_EQ(GetBgra(destination.get(), 0, 0), (Bgra{255, 254, 1, 64}));
+    EXPECT_EQ(GetBgra(destination.get(), 258, 258), (Bgra{255, 254, 1, 64}));
 }
 
 // ------------------------------------------------- entries and building blocks

@@ -159,6 +159,14 @@ TEST(Mosaic, MatchesReferenceOnRandomImages) {
     }
 }
 
+TEST(Mosaic, BlocksOfMoreThan66051BrightPixelsDoNotWrapTheSums) {
+    // One 260 x 260 block: 67600 * 255 * 255 exceeds 32 bits.
+    ImagePtr source = NewImage(260, 260, 32);
+    FillBgra(source.get(), {255, 254, 1, 255});
+    ImagePtr out = RunRows<FCPixelMosaic>(source.get(), 300);
+    EXPECT_TRUE(SamePixels(out.get(), source.get()));
+}
+
 TEST(Mosaic, BlockSizeOneClearsOnlyTransparentPixels) {
     ImagePtr source = NewImage(2, 1, 32);
     SetBgra(source.get(), 0, 0, {10, 20, 30, 1});
