@@ -6,7 +6,7 @@
 
 namespace {
 
-struct BmpSpec {
+struct BmpDescription {
     uint32_t headerSize = 40;
     int32_t width = 2;
     int32_t height = 2;
@@ -19,7 +19,7 @@ struct BmpSpec {
     int64_t offBitsDelta = 0;
 };
 
-std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
+std::vector<uint8_t> MakeBmp(const BmpDescription& s) {
     Bytes info;
     if (s.headerSize == 12) {
         info.u32(12).u16(s.width).u16(s.height).u16(1).u16(s.bitCount);
@@ -47,14 +47,14 @@ class BmpReader : public ::testing::Test {
 protected:
     ScratchFolder folder;
     ImagePtr image = NewImage();
-    int Load(const BmpSpec& spec, bool argb = false) {
-        WriteFileBytes(folder.Path("f.bmp"), MakeBmp(spec));
+    int Load(const BmpDescription& description, bool argb = false) {
+        WriteFileBytes(folder.Path("f.bmp"), MakeBmp(description));
         return (argb ? DILoadImage32B : DILoadImage)(image.get(), folder.Path16("f.bmp").c_str());
     }
 };
 
 TEST_F(BmpReader, TwentyFourBitsBottomUpAndTopDown) {
-    BmpSpec s;
+    BmpDescription s;
     // Bottom row first, each padded to 8 bytes.
     s.pixels = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
     ASSERT_EQ(1, Load(s));
@@ -69,7 +69,7 @@ TEST_F(BmpReader, TwentyFourBitsBottomUpAndTopDown) {
 
 TEST_F(BmpReader, IndexedDepthsWithTheirColourTables) {
     for (int bits : {1, 4, 8}) {
-        BmpSpec s;
+        BmpDescription s;
         s.bitCount = bits;
         s.width = 3;
         s.height = 1;
@@ -93,7 +93,7 @@ TEST_F(BmpReader, IndexedDepthsWithTheirColourTables) {
 }
 
 TEST_F(BmpReader, CoreHeaderWithThreeByteEntries) {
-    BmpSpec s;
+    BmpDescription s;
     s.headerSize = 12;
     s.bitCount = 1;
     s.width = 2;
@@ -106,7 +106,7 @@ TEST_F(BmpReader, CoreHeaderWithThreeByteEntries) {
 }
 
 TEST_F(BmpReader, SixteenBitsKeep555AndWidenOtherFieldsTo24) {
-    BmpSpec s;
+    BmpDescription s;
     s.bitCount = 16;
     s.width = 2;
     s.height = 1;
@@ -136,7 +136,7 @@ TEST_F(BmpReader, SixteenBitsKeep555AndWidenOtherFieldsTo24) {
 }
 
 TEST_F(BmpReader, ThirtyTwoBitsAreArgbOnlyWhenSomeAlphaIsSet) {
-    BmpSpec s;
+    BmpDescription s;
     s.bitCount = 32;
     s.width = 2;
     s.height = 1;
@@ -158,7 +158,7 @@ TEST_F(BmpReader, ThirtyTwoBitsAreArgbOnlyWhenSomeAlphaIsSet) {
 }
 
 TEST_F(BmpReader, Rle8AndRle4WithRunsAbsoluteRunsAndMoves) {
-    BmpSpec s;
+    BmpDescription s;
     s.bitCount = 8;
     s.compression = 1;
     s.width = 4;
@@ -189,13 +189,13 @@ TEST_F(BmpReader, Rle8AndRle4WithRunsAbsoluteRunsAndMoves) {
 
 struct Damage {
     const char* what;
-    void (*apply)(BmpSpec&);
+    void (*apply)(BmpDescription&);
 };
 
 class DamagedBmp : public BmpReader, public ::testing::WithParamInterface<Damage> {};
 
-BmpSpec Rle8Base() {
-    BmpSpec s;
+BmpDescription Rle8Base() {
+    BmpDescription s;
     s.bitCount = 8;
     s.compression = 1;
     s.width = 4;
@@ -207,7 +207,7 @@ BmpSpec Rle8Base() {
 }
 
 TEST_P(DamagedBmp, IsRefusedAndLeavesTheImage) {
-    BmpSpec s = Rle8Base();
+    BmpDescription s = Rle8Base();
     GetParam().apply(s);
     ASSERT_EQ(1, DISetContent(image.get(), 3, 3, 32));
     FillRandom(image.get(), 5);
@@ -221,47 +221,47 @@ TEST_P(DamagedBmp, IsRefusedAndLeavesTheImage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedBmp,
     ::testing::Values(
-        Damage{"run past the row", [](BmpSpec& s) { s.pixels = {5, 1, 0, 1}; }},
-        Damage{"run past the last row", [](BmpSpec& s) { s.pixels = {4, 1, 0, 0, 4, 1, 0, 1}; }},
-        Damage{"run index outside table", [](BmpSpec& s) { s.pixels = {4, 2, 0, 1}; }},
-        Damage{"absolute index outside table", [](BmpSpec& s) { s.pixels = {0, 4, 1, 1, 1, 7, 0, 1}; }},
-        Damage{"absolute run past data", [](BmpSpec& s) { s.pixels = {0, 4, 1, 1}; }},
-        Damage{"move outside", [](BmpSpec& s) { s.pixels = {0, 2, 9, 0, 0, 1}; }},
-        Damage{"no end", [](BmpSpec& s) { s.pixels = {2, 1}; }},
-        Damage{"top-down RLE", [](BmpSpec& s) { s.height = -1; }},
-        Damage{"palette beyond depth", [](BmpSpec& s) { s.clrUsed = 257; }},
-        Damage{"table past end of file", [](BmpSpec& s) {
+        Damage{"run past the row", [](BmpDescription& s) { s.pixels = {5, 1, 0, 1}; }},
+        Damage{"run past the last row", [](BmpDescription& s) { s.pixels = {4, 1, 0, 0, 4, 1, 0, 1}; }},
+        Damage{"run index outside table", [](BmpDescription& s) { s.pixels = {4, 2, 0, 1}; }},
+        Damage{"absolute index outside table", [](BmpDescription& s) { s.pixels = {0, 4, 1, 1, 1, 7, 0, 1}; }},
+        Damage{"absolute run past data", [](BmpDescription& s) { s.pixels = {0, 4, 1, 1}; }},
+        Damage{"move outside", [](BmpDescription& s) { s.pixels = {0, 2, 9, 0, 0, 1}; }},
+        Damage{"no end", [](BmpDescription& s) { s.pixels = {2, 1}; }},
+        Damage{"top-down RLE", [](BmpDescription& s) { s.height = -1; }},
+        Damage{"palette beyond depth", [](BmpDescription& s) { s.clrUsed = 257; }},
+        Damage{"table past end of file", [](BmpDescription& s) {
                    s.compression = 0;
                    s.clrUsed = 0;
                    s.pixels.clear();
                }},
-        Damage{"uncompressed index outside table", [](BmpSpec& s) {
+        Damage{"uncompressed index outside table", [](BmpDescription& s) {
                    s.compression = 0;
                    s.pixels = {0, 1, 1, 0};
                    s.clrUsed = 1;
                    s.table.resize(4);
                }},
-        Damage{"rows missing", [](BmpSpec& s) {
+        Damage{"rows missing", [](BmpDescription& s) {
                    s.compression = 0;
                    s.height = 2;
                    s.pixels = {0, 1, 1, 0, 1};
                }},
-        Damage{"width zero", [](BmpSpec& s) { s.width = 0; }},
-        Damage{"height zero", [](BmpSpec& s) { s.height = 0; }},
-        Damage{"unknown header", [](BmpSpec& s) { s.headerSize = 64; }},
-        Damage{"unknown compression", [](BmpSpec& s) { s.compression = 4; }},
-        Damage{"depth 2", [](BmpSpec& s) {
+        Damage{"width zero", [](BmpDescription& s) { s.width = 0; }},
+        Damage{"height zero", [](BmpDescription& s) { s.height = 0; }},
+        Damage{"unknown header", [](BmpDescription& s) { s.headerSize = 64; }},
+        Damage{"unknown compression", [](BmpDescription& s) { s.compression = 4; }},
+        Damage{"depth 2", [](BmpDescription& s) {
                    s.compression = 0;
                    s.bitCount = 2;
                }},
-        Damage{"bit fields with gaps", [](BmpSpec& s) {
+        Damage{"bit fields with gaps", [](BmpDescription& s) {
                    s.compression = 3;
                    s.bitCount = 16;
                    s.masks = {0xF00F, 0x0F0, 0};
                    s.pixels = std::vector<uint8_t>(8, 0);
                }},
-        Damage{"pixels offset beyond file", [](BmpSpec& s) { s.offBitsDelta = 1000; }},
-        Damage{"huge picture in a small file", [](BmpSpec& s) {
+        Damage{"pixels offset beyond file", [](BmpDescription& s) { s.offBitsDelta = 1000; }},
+        Damage{"huge picture in a small file", [](BmpDescription& s) {
                    s.compression = 0;
                    s.bitCount = 24;
                    s.clrUsed = 0;

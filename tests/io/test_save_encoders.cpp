@@ -14,7 +14,7 @@ protected:
     ScratchFolder folder;
 };
 
-// A 32-bit picture with a spread of alphas, the spec pixels among them.
+// A 32-bit picture with a spread of alphas, the worked pixels among them.
 ImagePtr AlphaPicture() {
     ImagePtr image = NewImage(4, 2, 32);
     SetBgra(image.get(), 0, 0, {10, 20, 30, 128});
@@ -89,7 +89,7 @@ TEST_F(SaveEx, LosslessTypesShowThePictureOverWhite) {
             for (int x = 0; x < 4; ++x)
                 EXPECT_EQ(OverWhite(GetBgra(image.get(), x, y)), d.At(x, y)) << r.name << x << "," << y;
     }
-    // The figures the arithmetic gives for the two spec pixels.
+    // The figures the arithmetic gives for the two worked pixels.
     EXPECT_EQ((Bgra{127, 127, 127, 255}), OverWhite({0, 0, 0, 128}));
     EXPECT_EQ((Bgra{255, 255, 255, 255}), OverWhite({10, 20, 30, 0}));
 }
