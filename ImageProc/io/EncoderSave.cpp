@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "compose/AlphaBlend.h"
-#include "compose/Fill.h"
 #include "io/FileName.h"
+#include "io/OverWhite.h"
 #include "io/platform/ImagingPlatform.h"
 #include "io/platform/OutputFile.h"
 
@@ -64,17 +63,16 @@ bool SaveWithAlpha(const DibImage& image, const platform::EncoderId& id, const F
     return SaveToFile(*clone, id, name);
 }
 
-// Over opaque white. Images of other depths than 32 bits hold no alpha, so
-// they are only converted to 32 bits (alpha 255), which the blend would leave
-// as it is.
+// Over opaque white: the bytes of a white fill with the image blended over it
+// at opacity 100, made in one pass. Images of other depths than 32 bits hold
+// no alpha, so they are only converted to 32 bits (alpha 255), which the blend
+// would leave as it is.
 bool SaveOverWhite(const DibImage& image, const platform::EncoderId& id, const FileName& name) {
     DibImage white;
-    if (!white.SetContent(image.Width(), image.Height(), 32)) return false;
     if (image.BitCount() == 32) {
-        if (!FillColor32(white, 0xFFFFFFFFu) ||
-            !AlphaBlend(white, image, 0, 0, -1, -1, 0, 0, 100))
-            return false;
+        if (!CompositeOverWhite(image, &white)) return false;
     } else {
+        if (!white.SetContent(image.Width(), image.Height(), 32)) return false;
         const platform::BitmapPtr source = platform::WrapImage(image);
         if (!source || !platform::ReadPixels(*source, platform::PixelFormat::Argb32,
                                              white.Row(0), white.RowStep()))

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "Kelto_ImageProc.h"
+#include "compose/AlphaBlend.h"
+#include "compose/Fill.h"
+#include "io/OverWhite.h"
 
 namespace {
 
@@ -184,8 +187,32 @@ void LibjpegEncodeFloor(benchmark::State& state) {
     }
 }
 
+// The white step of a save to any type but PNG: one pass over the picture.
+void OverWhiteOnePass(benchmark::State& state) {
+    Files();
+    for (auto _ : state) {
+        DibImage white;
+        if (!kelto::CompositeOverWhite(*Files().image, &white)) state.SkipWithError("failed");
+        benchmark::DoNotOptimize(white.Bits());
+    }
+}
+
+// The same bytes made by a white fill and a blend at opacity 100.
+void OverWhiteFillAndBlend(benchmark::State& state) {
+    Files();
+    for (auto _ : state) {
+        DibImage white;
+        if (!white.SetContent(kWidth, kHeight, 32) || !kelto::FillColor32(white, 0xFFFFFFFFu) ||
+            !kelto::AlphaBlend(white, *Files().image, 0, 0, -1, -1, 0, 0, 100))
+            state.SkipWithError("failed");
+        benchmark::DoNotOptimize(white.Bits());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(OverWhiteOnePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OverWhiteFillAndBlend)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LibpngDecodeFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
