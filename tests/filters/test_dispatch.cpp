@@ -213,3 +213,35 @@ TEST_F(Dispatch, RotateRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every request value at the ends of the int range reaches the filters without
+// harm: the source stays as it was, and a refused request changes nothing.
+TEST_F(Dispatch, ExtremeValuesForEveryId) {
+    std::vector<int> ids;
+    for (int id = 300; id <= 323; ++id) ids.push_back(id);
+    ids.push_back(500);
+    ids.push_back(501);
+    for (DibImage* source : {source24.get(), source32.get()}) {
+        ImagePtr sourceBefore = CloneImage(source);
+        for (int id : ids) {
+            for (int32_t v : {INT32_MIN, -1, 0, 1, 2, INT32_MAX}) {
+                FilterRequest r{};
+                r.id = id;
+                for (int32_t& value : r.value) value = v;
+                const int result = Apply(destination.get(), source, r);
+                EXPECT_TRUE(SamePicture(source, sourceBefore.get())) << id << " " << v;
+                if (result == 0) {
+                    EXPECT_TRUE(DestinationUnchanged()) << id << " " << v;
+                } else {
+                    EXPECT_EQ(result, 1) << id << " " << v;
+                    destination = NewImage(2, 2, 32);
+                    FillRandom(destination.get(), 23);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

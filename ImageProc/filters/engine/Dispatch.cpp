@@ -51,7 +51,7 @@ int ApplyPixelRequest(DibImage& destination, const DibImage& source,
                       const FilterRequest& request) {
     if (!IsFilterableSource(source)) return 0;
     const PixelRequestEntry* entry = FindPixelRequest(request.id);
-    if (entry && entry->fits && !entry->fits(request)) return 0;
+    if (entry && entry->fits && !entry->fits(source, request)) return 0;
     if (!destination.CopyFrom(source)) return 0;
     return entry ? entry->run(destination, request) : 1;
 }

@@ -1,5 +1,6 @@
 #include "filters/engine/PixelRequests.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "filters/effects/Geometric.h"
@@ -62,6 +63,14 @@ constexpr PixelRequestEntry kPixelRequests[] = {
          FCPixelOilPaint oilPaint(r.value[rv::OilPaint::radius]);
          RunPixelFilterAs(image, oilPaint);
          return oilPaint.Failed() ? 0 : 1;
+     },
+     // The oil paint works on a copy with margins of its radius (at least 1).
+     [](const DibImage& source, const FilterRequest& r) {
+         const int64_t margin = std::max(r.value[rv::OilPaint::radius], 1);
+         int32_t pitch = 0;
+         int64_t bytes = 0;
+         return ComputePitch(source.Width() + 2 * margin, source.BitCount(), &pitch) &&
+                ComputeImageBytes(pitch, source.Height() + 2 * margin, &bytes);
      }},
     {309,
      [](DibImage& image, const FilterRequest& r) {
@@ -122,7 +131,9 @@ constexpr PixelRequestEntry kPixelRequests[] = {
          RunPixelFilterAs(image, halo);
          return halo.Failed() ? 0 : 1;
      },
-     [](const FilterRequest& r) { return FCPixelCreateHalo::MapFits(r.value[rv::Halo::radius]); }},
+     [](const DibImage&, const FilterRequest& r) {
+         return FCPixelCreateHalo::MapFits(r.value[rv::Halo::radius]);
+     }},
     {321,
      [](DibImage& image, const FilterRequest&) {
          const uint8_t brown[4] = {0, 90, 109, 0};

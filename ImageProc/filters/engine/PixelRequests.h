@@ -12,9 +12,10 @@ namespace kelto {
 // the filter could not allocate its result.
 using PixelRequestRunner = int (*)(DibImage& image, const FilterRequest& request);
 
-// False when the request's result could not be made at all (a size beyond
-// every limit): the request is refused before the destination is touched.
-using PixelRequestFits = bool (*)(const FilterRequest& request);
+// False when the request's result or the filter's working copy could not be
+// made at all (a size beyond every limit): the request is refused before the
+// destination is touched.
+using PixelRequestFits = bool (*)(const DibImage& source, const FilterRequest& request);
 
 struct PixelRequestEntry {
     int id;
