@@ -38,7 +38,8 @@ public:
     DibImage& operator=(const DibImage&) = delete;
 
     // Gives the image a shape with a zeroed buffer; the same shape is a no-op.
-    // Refuses (0, nothing changed) shapes outside the data model or too large.
+    // Refuses (0, nothing changed) shapes outside the data model or too large;
+    // when memory runs out after the old blocks were released, 0 and empty.
     virtual int SetContent(int width, int height, int bitCount);
     virtual ~DibImage();
 
