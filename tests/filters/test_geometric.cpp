@@ -172,6 +172,71 @@ TEST(Geometric, WhirlPinchOnTinyPicturesStaysInside) {
     }
 }
 
+// The whirl-and-pinch written out plainly from its formulas: inverse mapping,
+// clamp, four neighbours and the alpha-weighted bilinear sample.
+void ReferenceWhirlPinch(const DibImage& source, DibImage& out, double whirl, double pinch) {
+    const double pi = 3.141592653589793;
+    const int w = source.Width(), h = source.Height(), bytes = source.BitCount() / 8;
+    const double cx = w * 0.5, cy = h * 0.5;
+    double sx = 1, sy = 1;
+    if (w < h) sx = double(h) / w;
+    else if (h < w) sy = double(w) / h;
+    const double radius = std::max(cx, cy);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double dx = (x - cx) * sx, dy = (y - cy) * sy;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d >= radius) continue;
+            const double e = d / radius;
+            const double f = std::pow(std::sin(e * pi / 2), -pinch);
+            const double dxp = f * dx, dyp = f * dy;
+            const double a = whirl * ((1 - e) * (1 - e));
+            double px = (std::cos(a) * dxp - std::sin(a) * dyp) / sx + cx;
+            double py = (std::sin(a) * dxp + std::cos(a) * dyp) / sy + cy;
+            px = std::max(0.0, std::min(px, w - 2.0));
+            py = std::max(0.0, std::min(py, h - 2.0));
+            const int x0 = int(px), y0 = int(py);
+            const uint8_t* p[4] = {source.PixelAddress(x0, y0), source.PixelAddress(x0 + 1, y0),
+                                   source.PixelAddress(x0, y0 + 1), source.PixelAddress(x0 + 1, y0 + 1)};
+            double fx = std::fmod(px, 1.0), fy = std::fmod(py, 1.0);
+            double al[4];
+            for (int i = 0; i < 4; ++i) al[i] = bytes == 4 ? p[i][3] : 255;
+            const int alpha = int((1 - fy) * ((1 - fx) * al[0] + fx * al[1]) +
+                                  fy * ((1 - fx) * al[2] + fx * al[3]));
+            uint8_t result[4] = {255, 255, 255, 0};
+            if (alpha != 0) {
+                result[3] = uint8_t(alpha);
+                for (int k = 0; k < 3; ++k) {
+                    const double v = ((p[1][k] * fx * al[1] + p[0][k] * al[0] * (1 - fx)) * (1 - fy) +
+                                      (p[3][k] * fx * al[3] + p[2][k] * al[2] * (1 - fx)) * fy) / alpha;
+                    result[k] = uint8_t(std::min(int(v), 255));  // saturated, not wrapped
+                }
+            }
+            std::memcpy(out.PixelAddress(x, y), result, bytes);
+        }
+    }
+}
+
+TEST(Geometric, WhirlPinchMatchesPlainFormulas) {
+    struct Case {
+        int width, height, bits;
+        double whirl, pinch;
+    };
+    for (const Case& c : {Case{23, 17, 32, 2.0, 0.5}, Case{17, 23, 24, -4.0, -0.7},
+                          Case{31, 31, 32, 6.283185307179586, 1.0}, Case{13, 9, 24, 0.3, 0.0}}) {
+        auto original = RandomImage(c.width, c.height, c.bits, 31);
+        if (c.bits == 32)
+            for (int x = 0; x < c.width; x += 2) original->PixelAddress(x, c.height / 2)[3] = x % 4 ? 1 : 0;
+        DibImage image, expected;
+        image.CopyFrom(*original);
+        expected.CopyFrom(*original);
+        FCPixelWhirlPinch filter(c.whirl, c.pinch);
+        RunPixelFilterAs(image, filter);
+        ReferenceWhirlPinch(*original, expected, c.whirl, c.pinch);
+        EXPECT_TRUE(SamePicture(&image, &expected)) << c.width << "x" << c.height << " " << c.bits;
+    }
+}
+
 TEST(Geometric, SampleBilinearWeightsByAlpha) {
     const uint8_t opaqueRed[4] = {0, 0, 200, 255}, clear[4] = {0, 0, 0, 0};
     const uint8_t* const allClear[4] = {clear, clear, clear, clear};
