@@ -41,7 +41,9 @@ struct BilinearSpot {
 inline BilinearSpot LocateSpot(const SourceView& view, float x, float y) {
     BilinearSpot spot{};
     const int w = view.width, h = view.height;
-    if (x < 0 || x > w - 1 || y < 0 || y > h - 1) {
+    // Written as "not inside" so that a position that is not a number is
+    // outside too and never reaches the conversion to a column.
+    if (!(x >= 0 && x <= w - 1 && y >= 0 && y <= h - 1)) {
         spot.outside = true;
         return spot;
     }

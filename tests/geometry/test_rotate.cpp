@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "TestImages.h"
 #include "geometry/Rotate.h"
@@ -236,6 +237,12 @@ TEST(SampleChannelBilinear, BlendsOnlyTowardsExistingNeighboursAtTheEdges) {
     for (float x : {-0.001f, 2.001f})
         EXPECT_EQ(kelto::SampleChannelBilinear(source, 3, 2, x, 0.5f, 3), 255);
     EXPECT_EQ(kelto::SampleChannelBilinear(source, 3, 2, 1, 1.5f, 2), 255);
+    // Positions that are not numbers lie nowhere in the picture.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(kelto::SampleChannelBilinear(source, 3, 2, nan, 0.5f, k), 255);
+        EXPECT_EQ(kelto::SampleChannelBilinear(source, 3, 2, 0.5f, nan, k), 255);
+    }
     // A size other than the image's could lead outside its rows: refused.
     EXPECT_EQ(kelto::SampleChannelBilinear(source, 30, 20, 10, 10, 2), 255);
 }
