@@ -98,6 +98,8 @@ const ResampleCase kCases[] = {
     {64, 48, 7, 50, {}, {}},           {30, 30, 30, 30, {5, 6, 1, 11}, {2, 3, 9, 8}},
     {30, 30, 30, 30, {4, 7, 13, 2}, {1, 1, 20, 25}},
     {41, 17, 19, 23, {3, 2, 35, 14}, {0, 4, 19, 19}},
+    // Steps of exactly 8192 and 2048 both ways: the smoothing bounds are inclusive.
+    {5, 9, 3, 5, {}, {}},              {9, 5, 5, 9, {}, {}},
 };
 
 TEST(Resample, KernelsMatchPlainFormulasOnRandomImages) {

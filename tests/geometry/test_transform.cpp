@@ -265,6 +265,32 @@ TEST(Transform, ZeroTopEdgeDrawsNothingPreciselyAndColumnZeroInBlocks) {
     EXPECT_GT(written, 100);
 }
 
+TEST(Transform, ZeroLeftEdgeDrawsNothingPreciselyAndRowZeroInBlocks) {
+    ImagePtr source = NewImage(6, 6, 32), destination = NewImage(30, 30, 32);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) SetBgra(source.get(), x, y, {uint8_t(x), uint8_t(y), 0, 255});
+    FillBgra(destination.get(), {200, 200, 200, 200});
+    ImagePtr before = CloneImage(destination.get());
+    const Quad q{{{5, 5}, {25, 5}, {25, 25}, {5, 5}}};
+    ASSERT_EQ(Transform(destination.get(), source.get(), q, 0, 0, -1, -1, 2), 1);
+    EXPECT_TRUE(SamePixels(destination.get(), before.get()));
+    // The vertical quotient divides by zero: every block takes row 0, while
+    // the columns still follow the distance from the right edge.
+    ASSERT_EQ(kelto::TransformQuadBlocks(*destination, *source, q.data(), 0, 0, -1, -1), 1);
+    int written = 0;
+    bool columnsVary = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const Bgra p = GetBgra(destination.get(), x, y);
+            if (p.a == 200) continue;
+            ++written;
+            EXPECT_EQ(p.g, 0) << x << "," << y;
+            columnsVary |= p.b != 0;
+        }
+    EXPECT_GT(written, 100);
+    EXPECT_TRUE(columnsVary);
+}
+
 TEST(Transform, SmoothRewritesEverythingWithTransparentWhiteFarAway) {
     ImagePtr source = NewImage(10, 10, 32), destination = NewImage(60, 60, 32);
     FillBgra(source.get(), {40, 50, 60, 255});
