@@ -1,11 +1,22 @@
 // `imageproc gallery`: one result per effect and a contact sheet that refers
 // to exactly those files.
-#include <regex>
 
 #include "ToolTestSupport.h"
 
 namespace tooltest {
 namespace {
+
+// Every value of attribute="..." in the page.
+void CollectAttribute(const std::string& page, const std::string& attribute,
+                      std::set<std::string>& values) {
+    const std::string opener = " " + attribute + "=\"";
+    for (size_t at = page.find(opener); at != std::string::npos; at = page.find(opener, at)) {
+        at += opener.size();
+        const size_t end = page.find('"', at);
+        if (end == std::string::npos) break;
+        values.insert(page.substr(at, end - at));
+    }
+}
 
 class GalleryCommand : public ToolTest {};
 
@@ -34,11 +45,9 @@ TEST_F(GalleryCommand, WritesOneFilePerEffectAndAnIndexOfExactlyThose) {
     EXPECT_EQ(resultIds.size(), results.size()) << "one file per effect";
 
     const std::string page = ReadBytes(Path("gallery/index.html"));
-    const std::regex reference(R"re((src|href)="([^"]*)")re");
     std::set<std::string> sources, links;
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), reference);
-         it != std::sregex_iterator(); ++it)
-        ((*it)[1] == "src" ? sources : links).insert((*it)[2]);
+    CollectAttribute(page, "src", sources);
+    CollectAttribute(page, "href", links);
     EXPECT_EQ(sources, results);
     EXPECT_EQ(links, results);
     for (int id : ids) {
