@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "FilterTestImages.h"
 #include "TestImages.h"
 #include "filters/effects/Blur.h"
 
@@ -124,18 +125,6 @@ void ReferenceBox(DibImage* picture, DibImage* output, int64_t ox, int64_t oy, i
             if (obpp == 4) out[3] = uint8_t(sa / (r * r));
         }
     }
-}
-
-void ExpectSameBytes(DibImage* a, DibImage* b) {
-    ASSERT_EQ(DIGetWidth(a), DIGetWidth(b));
-    ASSERT_EQ(DIGetHeight(a), DIGetHeight(b));
-    ASSERT_EQ(DIGetBitCount(a), DIGetBitCount(b));
-    const int bpp = DIGetBitCount(a) / 8;
-    for (int y = 0; y < DIGetHeight(a); ++y)
-        for (int x = 0; x < DIGetWidth(a); ++x)
-            for (int c = 0; c < bpp; ++c)
-                ASSERT_EQ(PixelAt(a, x, y)[c], PixelAt(b, x, y)[c])
-                    << "pixel (" << x << ", " << y << ") byte " << c;
 }
 
 // ------------------------------------------------------------------ zoom

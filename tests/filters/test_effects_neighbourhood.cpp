@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "FilterTestImages.h"
 #include "TestImages.h"
 #include "filters/effects/DropShadow.h"
 #include "filters/effects/Neighbourhood.h"
@@ -48,18 +49,6 @@ ImagePtr FewColourImage(int w, int h, int bitCount, int colours, uint32_t seed) 
             if (bpp == 4) p[3] = c.a;
         }
     return image;
-}
-
-void ExpectSameBytes(DibImage* a, DibImage* b) {
-    ASSERT_EQ(DIGetWidth(a), DIGetWidth(b));
-    ASSERT_EQ(DIGetHeight(a), DIGetHeight(b));
-    ASSERT_EQ(DIGetBitCount(a), DIGetBitCount(b));
-    const int bpp = DIGetBitCount(a) / 8;
-    for (int y = 0; y < DIGetHeight(a); ++y)
-        for (int x = 0; x < DIGetWidth(a); ++x)
-            for (int c = 0; c < bpp; ++c)
-                ASSERT_EQ(PixelAt(a, x, y)[c], PixelAt(b, x, y)[c])
-                    << "pixel (" << x << ", " << y << ") byte " << c;
 }
 
 // Runs a filter both ways the library can: through the virtual per-pixel
