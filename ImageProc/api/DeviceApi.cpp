@@ -1,5 +1,6 @@
 // Exported entries of device output and format conversion.
 #include "Kelto_ImageProc.h"
+#include "api/ExportGuard.h"
 #include "io/device/DeviceOutput.h"
 #include "io/device/FormatConversion.h"
 
@@ -7,15 +8,17 @@ extern "C" {
 
 KELTO_API int KELTO_CALL DIBltDraw(DibImage* image, HDC dc, int xDest, int yDest, int width,
                                    int height, int xSrc, int ySrc) {
-    return kelto::BltDraw(image, dc, xDest, yDest, width, height, xSrc, ySrc);
+    return kelto::Guarded(
+        0, [&] { return kelto::BltDraw(image, dc, xDest, yDest, width, height, xSrc, ySrc); });
 }
 
 KELTO_API HBITMAP KELTO_CALL DICreateHBitmap(DibImage* image) {
-    return kelto::CreateHBitmap(image);
+    return kelto::Guarded(static_cast<HBITMAP>(nullptr),
+                          [&] { return kelto::CreateHBitmap(image); });
 }
 
 KELTO_API int KELTO_CALL DIConvertFormat(DibImage* image, int bitCount) {
-    return kelto::ConvertFormat(image, bitCount);
+    return kelto::Guarded(0, [&] { return kelto::ConvertFormat(image, bitCount); });
 }
 
 }  // extern "C"

@@ -2,12 +2,15 @@
 #include <cstring>
 
 #include "Kelto_ImageProc.h"
+#include "api/ExportGuard.h"
 #include "filters/engine/Catalogue.h"
 #include "filters/engine/Dispatch.h"
 
 extern "C" {
 
-KELTO_API int KELTO_CALL IRGetFilterCount(void) { return kelto::kCatalogueSize; }
+KELTO_API int KELTO_CALL IRGetFilterCount(void) {
+    return kelto::Guarded(0, [&] { return kelto::kCatalogueSize; });
+}
 
 KELTO_API int KELTO_CALL IRGetFilterItem(int index, FilterItem* out) {
     const FilterItem* item = kelto::CatalogueRecord(index);
@@ -25,7 +28,7 @@ KELTO_API int KELTO_CALL IRGetFilterParam(int filterId, FilterItem* out) {
 
 KELTO_API int KELTO_CALL IRImageFitler(DibImage* destination, DibImage* source,
                                        const FilterRequest* request, void*, void*) {
-    return kelto::DispatchFilter(destination, source, request);
+    return kelto::Guarded(0, [&] { return kelto::DispatchFilter(destination, source, request); });
 }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 // Exported entries of geometry: handle checks, then one call.
 #include "Kelto_ImageProc.h"
+#include "api/ExportGuard.h"
 #include "geometry/AlphaResize.h"
 #include "geometry/ImageRegion.h"
 #include "geometry/QuadTransform.h"
@@ -23,20 +24,23 @@ extern "C" {
 
 KELTO_API int KELTO_CALL DIImageResize(DibImage* destination, DibImage* source, int mode) {
     if (!destination || !source) return 0;
-    return kelto::ImageResize(*destination, *source, mode);
+    return kelto::Guarded(0, [&] { return kelto::ImageResize(*destination, *source, mode); });
 }
 
 KELTO_API int KELTO_CALL DIImageResizeEx(DibImage* destination, DibImage* source, int dstX,
                                          int dstY, int dstWidth, int dstHeight, int srcX, int srcY,
                                          int srcWidth, int srcHeight, int mode) {
     if (!destination || !source) return 0;
-    return kelto::ImageResizeEx(*destination, *source, dstX, dstY, dstWidth, dstHeight, srcX,
-                                srcY, srcWidth, srcHeight, mode);
+    return kelto::Guarded(0, [&] {
+        return kelto::ImageResizeEx(*destination, *source, dstX, dstY, dstWidth, dstHeight, srcX,
+                                    srcY, srcWidth, srcHeight, mode);
+    });
 }
 
 KELTO_API DibImage* KELTO_CALL DICreateThumbnail(DibImage* source, int width, int height) {
     if (!source) return nullptr;
-    return kelto::CreateThumbnail(*source, width, height);
+    return kelto::Guarded(static_cast<DibImage*>(nullptr),
+                          [&] { return kelto::CreateThumbnail(*source, width, height); });
 }
 
 KELTO_API int KELTO_CALL DIImageAlphaResize(DibImage* destination, DibImage* source, int dstX,
@@ -47,7 +51,7 @@ KELTO_API int KELTO_CALL DIImageAlphaResize(DibImage* destination, DibImage* sou
     ImageRegion from = kelto::MakeImageRegion(*source);
     SetRect(to, dstX, dstY, dstWidth, dstHeight);
     SetRect(from, srcX, srcY, srcWidth, srcHeight);
-    return kelto::ResampleAlphaOver(from, to);
+    return kelto::Guarded(0, [&] { return kelto::ResampleAlphaOver(from, to); });
 }
 
 KELTO_API int KELTO_CALL DIImageAlphaResizeEx(DibImage* destination, DibImage* source, int dstX,
@@ -69,7 +73,7 @@ KELTO_API int KELTO_CALL DIImageStretchMask(DibImage* destination, DibImage* mas
     ImageRegion from = kelto::MakeImageRegion(*mask);
     SetRect(to, dstX, dstY, dstWidth, dstHeight);
     SetRect(from, maskX, maskY, maskWidth, maskHeight);
-    return kelto::StretchMaskAlpha(from, to);
+    return kelto::Guarded(0, [&] { return kelto::StretchMaskAlpha(from, to); });
 }
 
 KELTO_API int KELTO_CALL DIImageStretchMaskEx(DibImage* destination, DibImage* mask, int dstX,
@@ -85,19 +89,21 @@ KELTO_API int KELTO_CALL DIImageStretchMaskEx(DibImage* destination, DibImage* m
 
 KELTO_API int KELTO_CALL DIRotate(DibImage* destination, DibImage* source, int angle) {
     if (!destination || !source) return 0;
-    return kelto::RotateNearest(*destination, *source, angle);
+    return kelto::Guarded(0, [&] { return kelto::RotateNearest(*destination, *source, angle); });
 }
 
 KELTO_API int KELTO_CALL DIRotateSmooth(DibImage* destination, DibImage* source, int angle) {
     if (!destination || !source) return 0;
-    return kelto::RotateSmooth(*destination, *source, angle);
+    return kelto::Guarded(0, [&] { return kelto::RotateSmooth(*destination, *source, angle); });
 }
 
 KELTO_API int KELTO_CALL DITransform(DibImage* destination, DibImage* source, const POINT* quad,
                                      int srcX, int srcY, int srcWidth, int srcHeight, int mode) {
     if (!destination || !source || !quad) return 0;
-    return kelto::TransformQuad(*destination, *source, quad, srcX, srcY, srcWidth, srcHeight,
-                                mode);
+    return kelto::Guarded(0, [&] {
+        return kelto::TransformQuad(*destination, *source, quad, srcX, srcY, srcWidth, srcHeight,
+                                    mode);
+    });
 }
 
 }  // extern "C"
