@@ -1,5 +1,5 @@
-// `imageproc gallery`: one result per effect and a contact sheet that refers
-// to exactly those files.
+// `imageproc gallery`: one result per effect, a thumbnail of each, and a
+// contact sheet that refers to exactly those files.
 
 #include "ToolTestSupport.h"
 
@@ -21,7 +21,13 @@ void CollectAttribute(const std::string& page, const std::string& attribute,
 class GalleryCommand : public ToolTest {};
 
 TEST_F(GalleryCommand, WritesOneFilePerEffectAndAnIndexOfExactlyThose) {
-    const std::vector<std::string> args = {"gallery", SmallPicture(), Path("gallery")};
+    // Wider than the thumbnails' 240-pixel box, so they are made smaller.
+    const std::string picture = Path("wide.png");
+    WritePng(picture, 300, 120, [](int x, int y) {
+        return 0xFF000000u | (static_cast<uint32_t>(x & 0xFF) << 16) |
+               (static_cast<uint32_t>(y * 2) << 8) | static_cast<uint32_t>((x ^ y) & 0xFF);
+    });
+    const std::vector<std::string> args = {"gallery", picture, Path("gallery")};
     const ToolResult run = RunTool(args);
     ASSERT_EQ(run.exitCode, 0) << Describe(args, run);
     EXPECT_EQ(run.out + run.err, "");
@@ -35,6 +41,7 @@ TEST_F(GalleryCommand, WritesOneFilePerEffectAndAnIndexOfExactlyThose) {
 
     std::set<std::string> results = FilesIn(Path("gallery"));
     ASSERT_EQ(results.erase("index.html"), 1u);
+    ASSERT_EQ(results.erase("thumbs"), 1u);
     std::set<int> resultIds;
     for (const std::string& name : results) {
         resultIds.insert(std::stoi(name));
@@ -48,8 +55,19 @@ TEST_F(GalleryCommand, WritesOneFilePerEffectAndAnIndexOfExactlyThose) {
     std::set<std::string> sources, links;
     CollectAttribute(page, "src", sources);
     CollectAttribute(page, "href", links);
-    EXPECT_EQ(sources, results);
+    std::set<std::string> thumbnails;
+    for (const std::string& name : results) thumbnails.insert("thumbs/" + name);
+    EXPECT_EQ(sources, thumbnails);
     EXPECT_EQ(links, results);
+    EXPECT_EQ(FilesIn(Path("gallery/thumbs")), results);
+    // A thumbnail keeps its result's proportions within the box.
+    for (const std::string& name : {std::string("300-invert.png"), std::string("3-gaussblur.png")}) {
+        const Pixels result = Load32(Path("gallery/" + name));
+        const Pixels thumbnail = Load32(Path("gallery/thumbs/" + name));
+        EXPECT_EQ(result.width, 300) << name;
+        EXPECT_EQ(thumbnail.width, 240) << name;
+        EXPECT_EQ(thumbnail.height, 96) << name;
+    }
     for (int id : ids) {
         FilterItem item{};
         if (!IRGetFilterParam(id, &item)) continue;

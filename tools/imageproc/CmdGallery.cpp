@@ -13,6 +13,7 @@
 #include "GalleryPage.h"
 #include "ImageFiles.h"
 #include "Progress.h"
+#include "Thumbnail.h"
 #include "ToolError.h"
 
 namespace imageproc {
@@ -56,6 +57,10 @@ std::string FileNameFor(const FilterEntry& filter) {
     return name + ".png";
 }
 
+// Side of the square the contact sheet's thumbnails fit in, in pixels.
+constexpr int kThumbnailBox = 240;
+constexpr const char* kThumbnailFolder = "thumbs";
+
 struct GalleryOptions {
     std::string input, folder;
 };
@@ -72,7 +77,8 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
     command->add_option("DIR", options->folder, "Output folder (created when missing)")->required();
     command->footer(
         "Writes DIR/<id>-<name>.png for every catalogue filter and every effect reached\n"
-        "by id, and DIR/index.html showing them with the values used; open it in a browser.\n\n"
+        "by id, a thumbnail of each in DIR/thumbs/, and DIR/index.html showing them with\n"
+        "the values used; open it in a browser.\n\n"
         "Example:\n"
         "  imageproc gallery samples/astronaut.jpg out/gallery");
     command->callback([options, &context, &failed] {
@@ -80,6 +86,11 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
         fs::create_directories(options->folder, ec);
         if (!fs::is_directory(options->folder, ec))
             throw ToolError(options->folder + ": cannot create the folder" +
+                            (ec ? ": " + ec.message() : std::string()));
+        const fs::path thumbnails = fs::path(options->folder) / kThumbnailFolder;
+        fs::create_directories(thumbnails, ec);
+        if (!fs::is_directory(thumbnails, ec))
+            throw ToolError(thumbnails.string() + ": cannot create the folder" +
                             (ec ? ": " + ec.message() : std::string()));
         Image source = LoadImage32(options->input);
 
@@ -102,7 +113,11 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
             try {
                 Image result = RunFilter(source.get(), request, filter.name);
                 SaveImage(result.get(), path);
-                cards.push_back({file, filter.name, filter.id, DescribeValues(filter, request)});
+                const std::string thumbnail = std::string(kThumbnailFolder) + "/" + file;
+                SaveImage(MakeThumbnail(result.get(), kThumbnailBox).get(),
+                          (fs::path(options->folder) / thumbnail).string());
+                cards.push_back({file, thumbnail, filter.name, filter.id,
+                                 DescribeValues(filter, request)});
                 if (context.verbose) PrintNote("wrote " + path);
             } catch (const ToolError& error) {
                 progress.Clear();

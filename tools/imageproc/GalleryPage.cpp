@@ -24,7 +24,8 @@ std::string RenderGalleryPage(const std::string& sourceName, const std::vector<G
         "click it for the full-size file.</p>\n<main>\n";
     for (const GalleryCard& card : cards) {
         const std::string file = HtmlText(card.file);
-        page += "<figure><a href=\"" + file + "\"><img src=\"" + file + "\" alt=\"" +
+        page += "<figure><a href=\"" + file + "\"><img src=\"" + HtmlText(card.thumbnail) +
+                "\" alt=\"" +
                 HtmlText(card.name) + "\" loading=\"lazy\"></a><figcaption><b>" +
                 HtmlText(card.name) + "</b> <span>id " + std::to_string(card.id) + "</span><br>" +
                 (card.values.empty() ? std::string("no parameters") : HtmlText(card.values)) +
