@@ -30,6 +30,15 @@ public:
     size_t Read(void* data, size_t size);
     bool Failed() const { return failed_; }
 
+    // For platform encoders that write a file by its name: closes the
+    // temporary file and gives its name (as UTF-8); only Commit or the
+    // destructor may follow, and Commit then moves what was written there.
+    const std::string& CloseForNamedWrite() {
+        if (file_ != nullptr && std::fclose(file_) != 0) failed_ = true;
+        file_ = nullptr;
+        return temporary_;
+    }
+
     // Flushes and closes the file and moves it over the target.
     bool Commit();
 
