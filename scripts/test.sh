@@ -32,4 +32,29 @@ if ! diff -u <(sort tests/install/exported_names.txt) build-mingw/exported_names
   echo "The Windows DLL does not export exactly the public entries." >&2
   exit 1
 fi
-echo "All tests passed; the 32-bit Windows DLL builds and exports its entries."
+# Static runtime libraries: the DLL needs nothing but system DLLs.
+i686-w64-mingw32-objdump -p build-mingw/ImageProc/Kelto_ImageProc.dll |
+  sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort > build-mingw/imported_dlls.txt
+if grep -vxE "gdi32.dll|gdiplus.dll|kernel32.dll|msvcrt.dll|user32.dll" build-mingw/imported_dlls.txt; then
+  echo "The Windows DLL needs DLLs beyond the system's." >&2
+  exit 1
+fi
+
+# A host loads the DLL under Wine and runs the platform-backed operations.
+if command -v wine >/dev/null; then
+  host="$PWD/build-mingw/wine-host"
+  rm -rf "$host"
+  mkdir -p "$host"
+  i686-w64-mingw32-windres -I tests/windows tests/windows/resources.rc -O coff -o "$host/resources.o"
+  i686-w64-mingw32-g++ -std=c++17 -O1 -Wall -Wextra -Werror -Iinclude tests/windows/DllHost.cpp \
+    "$host/resources.o" -o "$host/DllHost.exe" -static -lgdi32 -luser32
+  i686-w64-mingw32-gcc -std=c99 -Wall -Wextra -Werror -Iinclude tests/windows/LinkedHost.c \
+    build-mingw/ImageProc/Kelto_ImageProc.dll.a -o "$host/LinkedHost.exe"
+  cp build-mingw/ImageProc/Kelto_ImageProc.dll "$host/"
+  export WINEPREFIX="$PWD/build-mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  (cd "$host" && timeout 300 wine DllHost.exe && timeout 120 wine LinkedHost.exe)
+  wineserver -w
+  echo "All tests passed; the 32-bit Windows DLL builds, exports its entries and runs under Wine."
+else
+  echo "All tests passed; the 32-bit Windows DLL builds and exports its entries (no Wine to run it)."
+fi
