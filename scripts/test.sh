@@ -32,6 +32,15 @@ if ! diff -u <(sort tests/install/exported_names.txt) build-mingw/exported_names
   echo "The Windows DLL does not export exactly the public entries." >&2
   exit 1
 fi
+# The import library's stdcall names are those the compiler gives the entries.
+i686-w64-mingw32-nm $(find build-mingw/ImageProc -name 'libkelto_*.a') |
+  sed -n 's/^[0-9a-f]* T _\([A-Za-z0-9]*@[0-9]*\)$/\1/p' | sort -u > build-mingw/stdcall_names.txt
+if ! diff -u <(sed -n 's/^[[:space:]]*\([A-Za-z0-9]*@[0-9]*\)$/\1/p' ImageProc/api/Kelto_ImageProc.stdcall.def | sort) \
+    build-mingw/stdcall_names.txt; then
+  echo "The stdcall names of the import library do not match the entries." >&2
+  exit 1
+fi
+
 # Static runtime libraries: the DLL needs nothing but system DLLs.
 i686-w64-mingw32-objdump -p build-mingw/ImageProc/Kelto_ImageProc.dll |
   sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort > build-mingw/imported_dlls.txt
