@@ -74,6 +74,8 @@ TEST_F(ApplyCommand, RefusesValuesOutsideTheRangeUnlessForced) {
         const ToolResult run = RunTool(args);
         EXPECT_EQ(run.exitCode, 2) << Describe(args, run);
         EXPECT_NE(run.err.find("1..60"), std::string::npos) << run.err;
+        // The message names the option as it was typed.
+        EXPECT_EQ(run.err.rfind("imageproc: " + value[0] + " ", 0), 0u) << run.err;
         EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
     }
     const std::vector<std::string> forced = {"apply", "GaussBlur", input, "-o", Path("out.png"),

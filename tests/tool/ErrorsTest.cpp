@@ -75,6 +75,34 @@ TEST_F(ToolErrors, UnwritableFolderLeavesTheOldOutputAlone) {
     EXPECT_EQ(FilesIn(Path("locked")), std::set<std::string>{"out.png"});
 }
 
+TEST_F(ToolErrors, GalleryFailuresLeaveNoFoldersAndGiveTheRealReason) {
+    const std::vector<std::string> missing = {"gallery", Path("missing.jpg"), Path("sheet")};
+    const ToolResult noInput = RunTool(missing);
+    EXPECT_EQ(noInput.exitCode, 1) << Describe(missing, noInput);
+    EXPECT_EQ(noInput.err, "imageproc: " + Path("missing.jpg") + ": no such file\n");
+    EXPECT_FALSE(fs::exists(Path("sheet")));
+
+    const std::string input = SmallPicture();
+    fs::create_directory(Path("locked"));
+    chmod(Path("locked").c_str(), 0555);
+    RunOptions asUser;
+    asUser.unprivileged = true;
+    const std::vector<std::string> locked = {"gallery", input, Path("locked/sheet")};
+    const ToolResult refused = RunTool(locked, asUser);
+    EXPECT_EQ(refused.exitCode, 1) << Describe(locked, refused);
+    EXPECT_EQ(refused.err, "imageproc: " + Path("locked/sheet") +
+                               ": cannot create the folder: Permission denied\n");
+
+    WriteBytes(Path("plain"), "a file, not a folder");
+    const std::vector<std::string> inTheWay = {"gallery", input, Path("plain")};
+    const ToolResult blocked = RunTool(inTheWay);
+    EXPECT_EQ(blocked.exitCode, 1) << Describe(inTheWay, blocked);
+    EXPECT_NE(blocked.err.find(Path("plain") + ": cannot create the folder: a file"),
+              std::string::npos)
+        << blocked.err;
+    EXPECT_EQ(ReadBytes(Path("plain")), "a file, not a folder");
+}
+
 TEST_F(ToolErrors, FailedResultLeavesTheOldOutputAlone) {
     // A 2 x 2 picture turned by 0 degrees has no pixels left to write.
     WritePng(Path("tiny.png"), 2, 2, [](int, int) { return 0xFF808080u; });

@@ -61,6 +61,17 @@ std::string FileNameFor(const FilterEntry& filter) {
 constexpr int kThumbnailBox = 240;
 constexpr const char* kThumbnailFolder = "thumbs";
 
+// Creates the folder when missing; the reason given is the one creating it failed for.
+void EnsureFolder(const std::string& folder) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return;
+    if (fs::exists(fs::symlink_status(folder, ec)))
+        throw ToolError(folder + ": cannot create the folder: a file of that name is in the way");
+    fs::create_directories(folder, ec);
+    if (ec) throw ToolError(folder + ": cannot create the folder: " + ec.message());
+    if (!fs::is_directory(folder, ec)) throw ToolError(folder + ": cannot create the folder");
+}
+
 struct GalleryOptions {
     std::string input, folder;
 };
@@ -82,17 +93,11 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
         "Example:\n"
         "  imageproc gallery samples/astronaut.jpg out/gallery");
     command->callback([options, &context, &failed] {
-        std::error_code ec;
-        fs::create_directories(options->folder, ec);
-        if (!fs::is_directory(options->folder, ec))
-            throw ToolError(options->folder + ": cannot create the folder" +
-                            (ec ? ": " + ec.message() : std::string()));
-        const fs::path thumbnails = fs::path(options->folder) / kThumbnailFolder;
-        fs::create_directories(thumbnails, ec);
-        if (!fs::is_directory(thumbnails, ec))
-            throw ToolError(thumbnails.string() + ": cannot create the folder" +
-                            (ec ? ": " + ec.message() : std::string()));
+        // The picture is read first, so that a bad input leaves no folders behind.
         Image source = LoadImage32(options->input);
+        EnsureFolder(options->folder);
+        const fs::path thumbnails = fs::path(options->folder) / kThumbnailFolder;
+        EnsureFolder(thumbnails.string());
 
         std::vector<const FilterEntry*> effects;
         for (const auto* list : {&context.catalogue.Filters(), &context.catalogue.IdOnly()})
@@ -112,10 +117,12 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
             const std::string path = (fs::path(options->folder) / file).string();
             try {
                 Image result = RunFilter(source.get(), request, filter.name);
+                // Both pictures exist before either is written, so that an
+                // effect is on disk with its thumbnail or not at all.
+                Image preview = MakeThumbnail(result.get(), kThumbnailBox);
                 SaveImage(result.get(), path);
                 const std::string thumbnail = std::string(kThumbnailFolder) + "/" + file;
-                SaveImage(MakeThumbnail(result.get(), kThumbnailBox).get(),
-                          (fs::path(options->folder) / thumbnail).string());
+                SaveImage(preview.get(), (fs::path(options->folder) / thumbnail).string());
                 cards.push_back({file, thumbnail, filter.name, filter.id,
                                  DescribeValues(filter, request)});
                 if (context.verbose) PrintNote("wrote " + path);

@@ -58,7 +58,7 @@ FilterRequest BuildRequest(const FilterEntry& filter, const TypedValues& typed) 
         }
         auto value = ParseInt32(text);
         if (!value) throw UsageError("--" + v->name + ": '" + text + "' is not a whole number");
-        CheckRange(filter, *v, *value, typed.force, v->name);
+        CheckRange(filter, *v, *value, typed.force, "--" + v->name);
         put(v->index, *value, "--" + v->name);
     }
 
@@ -73,7 +73,8 @@ FilterRequest BuildRequest(const FilterEntry& filter, const TypedValues& typed) 
                              "' is not a whole number");
         if (const FilterValue* v = filter.ValueAt(*index))
             CheckRange(filter, *v, *value, typed.force,
-                       v->ranged ? v->name : "value " + std::to_string(*index));
+                       "--value " + std::to_string(*index) +
+                           (v->ranged ? " (" + v->name + ")" : std::string()));
         put(*index, *value, "--value " + std::to_string(*index));
     }
 
