@@ -100,6 +100,32 @@ TEST_F(ApplyCommand, SeveralInputsGoOnAndReportTheOneThatFailed) {
                             Load32(Path("results/second.png"))));
 }
 
+TEST_F(ApplyCommand, ProgressLineOnlyOnATerminal) {
+    const std::string first = SmallPicture();
+    WritePng(Path("second.png"), 8, 8, [](int x, int y) { return 0xFF000000u | (x << 4) | y; });
+    const std::vector<std::string> args = {"apply", "Invert", first, Path("second.png"),
+                                           "--out-dir", Path("results")};
+    RunOptions onTerminal;
+    onTerminal.errorOnTerminal = true;
+    const ToolResult shown = RunTool(args, onTerminal);
+    ASSERT_EQ(shown.exitCode, 0) << Describe(args, shown);
+    EXPECT_NE(shown.err.find("[1/2] " + first), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("[2/2] " + Path("second.png")), std::string::npos) << shown.err;
+    EXPECT_EQ(FilesIn(Path("results")), (std::set<std::string>{"small.png", "second.png"}));
+
+    // Piped, or with -v reporting each file, there is no progress line.
+    const ToolResult piped = RunTool(args);
+    ASSERT_EQ(piped.exitCode, 0) << Describe(args, piped);
+    EXPECT_EQ(piped.err, "");
+    std::vector<std::string> verbose = args;
+    verbose.push_back("-v");
+    const ToolResult reported = RunTool(verbose, onTerminal);
+    ASSERT_EQ(reported.exitCode, 0) << Describe(verbose, reported);
+    EXPECT_EQ(reported.err.find("[1/2]"), std::string::npos) << reported.err;
+    EXPECT_NE(reported.err.find("wrote " + Path("results/second.png")), std::string::npos)
+        << reported.err;
+}
+
 TEST_F(ApplyCommand, VerboseReportsWhatItDid) {
     const std::vector<std::string> args = {"-v", "apply", "Mosaic", SmallPicture(),
                                            "-o", Path("m.png"), "--Depth", "4"};

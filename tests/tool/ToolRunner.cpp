@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,10 +38,18 @@ ToolResult RunTool(const std::vector<std::string>& args, const RunOptions& optio
     for (std::string& a : argvStore) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    int terminal = -1, terminalSide = -1;
+    if (options.errorOnTerminal) {
+        terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return result;
+        terminalSide = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+        if (terminalSide < 0) return result;
+    }
+
     const pid_t child = fork();
     if (child == 0) {
         dup2(outFd, STDOUT_FILENO);
-        dup2(errFd, STDERR_FILENO);
+        dup2(terminalSide >= 0 ? terminalSide : errFd, STDERR_FILENO);
         const int nullFd = open("/dev/null", O_RDONLY);
         if (nullFd >= 0) dup2(nullFd, STDIN_FILENO);
         if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(126);
@@ -49,6 +59,7 @@ ToolResult RunTool(const std::vector<std::string>& args, const RunOptions& optio
         execv(argv[0], argv.data());
         _exit(127);
     }
+    if (terminalSide >= 0) close(terminalSide);
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
@@ -58,6 +69,15 @@ ToolResult RunTool(const std::vector<std::string>& args, const RunOptions& optio
     close(errFd);
     result.out = ReadAll(outName);
     result.err = ReadAll(errName);
+    if (terminal >= 0) {
+        // The program has ended, so everything it wrote waits in the terminal's
+        // buffer; reading ends once that is drained.
+        fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(terminal, buffer, sizeof buffer)) > 0) result.err.append(buffer, n);
+        close(terminal);
+    }
     std::remove(outName);
     std::remove(errName);
     return result;

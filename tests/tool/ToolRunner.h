@@ -18,6 +18,8 @@ struct RunOptions {
     bool unprivileged = false;
     // Working folder of the program; empty keeps the test's.
     std::string workingFolder;
+    // Standard error is a terminal (a pseudo-terminal the test reads back).
+    bool errorOnTerminal = false;
 };
 
 ToolResult RunTool(const std::vector<std::string>& args, const RunOptions& options = {});
