@@ -17,6 +17,7 @@ TEST_F(ToolErrors, OneLineAndNoOutput) {
     const std::string input = SmallPicture();
     WriteBytes(Path("notes.png"), "these are not pixels\n");
     const std::string out = Path("out.png");
+    const std::string inputBytes = ReadBytes(input);
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -38,6 +39,7 @@ TEST_F(ToolErrors, OneLineAndNoOutput) {
         {{"apply", "Mosaic", input, "-o", out, "--Depth", "3", "--value", "0=4"}, 2,
          "already set by --Depth"},
         {{"apply", "Invert", input, input, "-o", out}, 2, "-o takes a single input"},
+        {{"apply", "Invert", input, "--out-dir", folder_}, 2, "would replace its own input"},
         {{"resize", input, out, "10"}, 2, "bad size '10'"},
         {{"resize", input, out, "1x40"}, 2, "bad size '1x40'"},
         {{"resize", input, out, "40x-3"}, 2, "bad size '40x-3'"},
@@ -56,6 +58,7 @@ TEST_F(ToolErrors, OneLineAndNoOutput) {
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(out));
     }
+    EXPECT_EQ(ReadBytes(input), inputBytes) << "the input was replaced";
 }
 
 TEST_F(ToolErrors, UnwritableFolderLeavesTheOldOutputAlone) {

@@ -52,6 +52,11 @@ std::vector<std::string> OutputPaths(const std::vector<std::string>& inputs,
         const std::string output = (fs::path(target.folder) / name).string();
         if (!seen.insert(output).second)
             throw UsageError("two inputs would both write " + output);
+        // A folder of results that is the inputs' own folder would replace the
+        // originals without the person having named any of them as an output.
+        if (fs::equivalent(input, output, ec))
+            throw UsageError(output + ": would replace its own input; choose another --out-dir "
+                             "or a --format");
         CheckOutputPath(output);
         outputs.push_back(output);
     }
