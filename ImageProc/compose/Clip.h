@@ -39,10 +39,18 @@ const DibImage* StableSource(const DibImage& destination, const DibImage& source
 // row(destination row start, source row start, width).
 template <typename RowFn>
 void ForEachRow(DibImage& destination, const DibImage& source, const TransferRect& r, RowFn row) {
+    if (r.Empty()) return;
     uint8_t* d = destination.PixelAddress(r.dstX, r.dstY);
     const uint8_t* s = source.PixelAddress(r.srcX, r.srcY);
     const ptrdiff_t dStep = destination.RowStep(), sStep = source.RowStep();
-    for (int y = 0; y < r.height; ++y, d += dStep, s += sStep) row(d, s, r.width);
+    // The pointers move only between rows: one step past the bottom row would
+    // point before the buffer.
+    for (int y = 0;;) {
+        row(d, s, r.width);
+        if (++y == r.height) break;
+        d += dStep;
+        s += sStep;
+    }
 }
 
 }  // namespace kelto

@@ -17,10 +17,16 @@ uint32_t* Words(uint8_t* p) { return reinterpret_cast<uint32_t*>(p); }
 
 // Fills columns [x0, x1) of rows [y0, y1), all already inside the image.
 void FillSpan(DibImage& image, uint32_t colour, int x0, int y0, int x1, int y1) {
-    if (x0 >= x1) return;
+    // Nothing is addressed for an empty span: row 0 of an image without rows
+    // would lie before its buffer, and so would a step past the bottom row.
+    if (x0 >= x1 || y0 >= y1) return;
     uint8_t* row = image.PixelAddress(x0, y0);
     const ptrdiff_t step = image.RowStep();
-    for (int y = y0; y < y1; ++y, row += step) std::fill_n(Words(row), x1 - x0, colour);
+    for (int y = y0;;) {
+        std::fill_n(Words(row), x1 - x0, colour);
+        if (++y == y1) break;
+        row += step;
+    }
 }
 
 // The pixels a rectangle fill covers, [x0, x1) x [y0, y1), inside a W x H image.

@@ -47,11 +47,12 @@ TEST(Merge, WorkedExamples) {
         {{1, 2, 3, 99}, {40, 50, 60, 200}, 0, 0, {0, 0, 0, 0}},
         {{200, 100, 0, 255}, {0, 0, 255, 255}, 50, 100, {99, 49, 128, 255}},
         {{200, 100, 0, 100}, {0, 0, 255, 100}, 100, 100, {124, 62, 96, 160}},
+        // The first pixel of a call whose alphas are both 255, at opacities
+        // other than 100: wSrc 127, kDst 153, wDst 77, aOut 203, sum 204.
+        {{200, 100, 0, 255}, {0, 0, 255, 255}, 50, 60, {124, 62, 96, 203}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Merge(c.src, c.dst, c.so, c.dop), c.expected) << c.src << " over " << c.dst;
-    EXPECT_EQ(Merge({1, 2, 3, 0}, {40, 50, 60, 200}, 100, 100),
-              Merge({1, 2, 3, 0}, {40, 50, 60, 200}, 100, 100));
 }
 
 // Straight from the formulas, one pixel at a time, in 64 bits.

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "TestImages.h"
 
@@ -104,6 +105,14 @@ TEST(Fill, StoresTheValueInEveryPixel) {
     EXPECT_EQ(DIFillColor32(rgb.get(), 255), 0);
     EXPECT_EQ(DIFillColor32(empty.get(), 255), 0);
     EXPECT_EQ(DIFillColor32(nullptr, 255), 0);
+    // Images without rows or columns are filled with nothing, spare bytes included.
+    for (const auto& shape : {std::pair<int, int>{3, 0}, std::pair<int, int>{0, 3}}) {
+        ImagePtr flat = NewImage(shape.first, shape.second, 32);
+        EXPECT_EQ(DIFillColor32(flat.get(), 0xFFFFFFFF), 1);
+        EXPECT_EQ(DIFillColor32Ex(flat.get(), 0xFFFFFFFF, 0, 0, -1, -1), 0);
+        const auto* bits = static_cast<const uint8_t*>(DIGetBits(flat.get()));
+        EXPECT_EQ(bits[0] | bits[1] | bits[2] | bits[3], 0);
+    }
 }
 
 TEST(Fill, RectangleIsClippedOrRefused) {
