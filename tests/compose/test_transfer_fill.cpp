@@ -72,6 +72,27 @@ TEST(BltMask, CopiesAlphaOnly) {
     EXPECT_EQ(DIBltMask(dst.get(), rgb.get(), 0, 0, -1, -1, 0, 0), 0);
 }
 
+// Host rectangles anywhere in the int range: nothing of these lies inside the
+// images, so nothing changes, and no sum overflows on the way.
+TEST(Transfers, ExtremeRectanglesDrawNothing) {
+    ImagePtr src = NewImage(4, 4, 32), level = NewImage(4, 4, 8), dst = NewImage(4, 4, 32);
+    FillRandom(src.get(), 5);
+    FillRandom(level.get(), 6);
+    FillRandom(dst.get(), 7);
+    ImagePtr before = CloneImage(dst.get());
+    const int extremes[] = {INT_MIN, INT_MIN + 1, -2, INT_MAX - 1, INT_MAX};
+    for (int a : extremes)
+        for (int b : extremes) {
+            EXPECT_EQ(DIBltMask(dst.get(), src.get(), a, b, a, b, 0, 0), 1);
+            EXPECT_EQ(DIBltMaskEx(dst.get(), level.get(), a, b, a, b, 0, 0), 1);
+            EXPECT_EQ(DIBltMaskEx(dst.get(), src.get(), 0, 0, -1, -1, a < 0 ? INT_MAX : a,
+                                  b < 0 ? INT_MAX : b),
+                      1);
+            DIBltImage(dst.get(), src.get(), a, b, a, b, a, b);
+        }
+    EXPECT_TRUE(SamePixels(dst.get(), before.get()));
+}
+
 TEST(BltMaskEx, EachSourceDepthGivesItsMask) {
     ImagePtr level = NewImage(2, 1, 8), rgb = NewImage(2, 1, 24), rgba = NewImage(2, 1, 32);
     PixelAt(level.get(), 0, 0)[0] = 0;
