@@ -66,6 +66,11 @@ TEST_P(Shapes, SetContentLaysOutHeaderAndZeroedBuffer) {
     for (int i = 0; i < c.dataSize + 4; ++i) ASSERT_EQ(bits[i], 0) << i;
     const auto* table = reinterpret_cast<const uint8_t*>(DIGetBitmapInfo(image.get())) + 40;
     for (int i = 0; i < c.infoSize - 40; ++i) ASSERT_EQ(table[i], 0) << i;
+    // The blocks themselves: rows plus 4 spare bytes, header plus a full table.
+    DibImage direct;
+    ASSERT_EQ(direct.SetContent(c.width, c.height, c.bitCount), 1);
+    EXPECT_EQ(direct.BitsCapacity(), static_cast<size_t>(c.dataSize) + 4);
+    EXPECT_EQ(direct.InfoCapacity(), static_cast<size_t>(c.infoSize));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Shapes,
@@ -155,6 +160,11 @@ TEST(ImageObject, CopyFromEmptySourceLeavesZeroByZeroImage) {
                   DIGetBitCount(destination.get()) | DIGetPitch(destination.get()) |
                   DIGetDataSize(destination.get()),
               0);
+    DibImage direct, empty;
+    ASSERT_EQ(direct.SetContent(3, 3, 24), 1);
+    ASSERT_TRUE(direct.CopyFrom(empty));
+    EXPECT_EQ(direct.InfoCapacity(), 44u);
+    EXPECT_EQ(direct.BitsCapacity(), 4u);
 }
 
 // A copy whose destination cannot be shaped reports failure instead of success.
@@ -200,7 +210,8 @@ TEST(ImageObject, CreateIndirectWithZeroSizeImageKeepsZeroPixels) {
     ImagePtr image(DICreateIndirect(reinterpret_cast<const BITMAPINFO*>(packed.data()), nullptr));
     EXPECT_EQ(DIGetWidth(image.get()), 4);
     EXPECT_EQ(DIGetDataSize(image.get()), 0);
-    EXPECT_EQ(*PixelAt(image.get(), 0, 0), 0);
+    const auto* bits = static_cast<const uint8_t*>(DIGetBits(image.get()));
+    for (int i = 0; i < 2 * 4 + 4; ++i) EXPECT_EQ(bits[i], 0) << i;
 }
 
 TEST(ImageObject, CreateIndirectRefusesDescriptionsOutsideTheDataModel) {
