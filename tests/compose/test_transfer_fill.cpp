@@ -181,6 +181,45 @@ TEST(Checkerboard, OffsetsShiftThePattern) {
     EXPECT_TRUE(SamePixels(board(INT_MIN, INT_MAX).get(), board(INT_MIN + 20, INT_MAX - 20).get()));
 }
 
+// The walk over cells as written for the shifted board, each cell through the
+// rectangle fill; offsets in 64 bits so the test itself cannot overflow.
+void ReferenceBoard(DibImage* image, int cw, int ch, uint32_t a, uint32_t b, int64_t ox,
+                    int64_t oy) {
+    const int64_t W = DIGetWidth(image), H = DIGetHeight(image);
+    if (ox > 0) ox -= 2 * cw * (ox / (2 * cw) + 1);
+    if (oy > 0) oy -= 2 * ch * (oy / (2 * ch) + 1);
+    for (int64_t i = 0;; ++i) {
+        const int64_t y = oy + i * ch;
+        if (y >= H) break;
+        if (y + ch < 0) continue;
+        for (int64_t j = 0;; ++j) {
+            const int64_t x = ox + j * cw;
+            if (x >= W) break;
+            if (x + cw < 0) continue;
+            DIFillColor32Ex(image, (i % 2) == (j % 2) ? a : b, int(x), int(y), cw, ch);
+        }
+    }
+}
+
+TEST(Checkerboard, MatchesTheCellWalk) {
+    const struct {
+        int cw, ch, ox, oy;
+    } cases[] = {{10, 10, 5, 0},  {3, 7, 0, 0},    {1, 1, 1, 0},     {4, 5, -9, -13},
+                 {6, 2, 17, 33},  {23, 17, 22, 1}, {30, 40, -29, 39}, {2, 3, -1, 1}};
+    for (const auto& c : cases) {
+        ImagePtr board = NewImage(23, 17, 32), expected = NewImage(23, 17, 32);
+        ASSERT_EQ(DIFillPatchColor32Ex(board.get(), c.cw, c.ch, kA, kB, c.ox, c.oy), 1);
+        ReferenceBoard(expected.get(), c.cw, c.ch, kA, kB, c.ox, c.oy);
+        EXPECT_TRUE(SamePixels(board.get(), expected.get()))
+            << c.cw << "x" << c.ch << " at " << c.ox << "," << c.oy;
+        if (c.ox == 0 && c.oy == 0) {
+            ImagePtr plain = NewImage(23, 17, 32);
+            ASSERT_EQ(DIFillPatchColor32(plain.get(), c.cw, c.ch, kA, kB), 1);
+            EXPECT_TRUE(SamePixels(plain.get(), expected.get())) << c.cw << "x" << c.ch;
+        }
+    }
+}
+
 TEST(Checkerboard, RefusesEmptyOrNegativeCells) {
     ImagePtr image = NewImage(4, 4, 32);
     ImagePtr before = CloneImage(image.get());
