@@ -35,6 +35,22 @@ TEST(BltImage, CopiesWholeBytesBetweenEqualDepths) {
     EXPECT_EQ(DIBltImage(rgba.get(), src.get(), 0, 0, -1, -1, 0, 0), 0);
 }
 
+// Below 8 bits the copy starts and ends on whole bytes: 5 pixels of 4 bits are
+// 2 bytes, from source byte (1 * 4) / 8 = 0 to destination byte (3 * 4) / 8 = 1.
+TEST(BltImage, PartialBytesAreTruncated) {
+    ImagePtr src = NewImage(8, 1, 4), dst = NewImage(8, 1, 4);
+    const uint8_t packed[4] = {0x01, 0x23, 0x45, 0x67};
+    std::memcpy(PixelAt(src.get(), 0, 0), packed, 4);
+    ASSERT_EQ(DIBltImage(dst.get(), src.get(), 3, 0, 5, 1, 1, 0), 1);
+    const uint8_t* row = PixelAt(dst.get(), 0, 0);
+    EXPECT_EQ(row[0], 0);
+    EXPECT_EQ(row[1], 0x01);
+    EXPECT_EQ(row[2], 0x23);
+    EXPECT_EQ(row[3], 0);
+    ImagePtr bitsSrc = NewImage(7, 1, 1), bitsDst = NewImage(7, 1, 1);
+    EXPECT_EQ(DIBltImage(bitsDst.get(), bitsSrc.get(), 0, 0, -1, -1, 0, 0), 0);  // 7 bits: 0 bytes
+}
+
 TEST(BltImage, NegativeSourceOffsetMovesTheDestination) {
     ImagePtr src = Numbered(8, 2, 32), dst = NewImage(8, 2, 32);
     ASSERT_EQ(DIBltImage(dst.get(), src.get(), 0, 0, -1, -1, -4, 0), 1);
