@@ -7,7 +7,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# Ninja, like scripts/test.sh, so both can share the build folder.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --target imageproc -j "$(nproc 2>/dev/null || echo 4)"
 
 build/tools/imageproc gallery samples/astronaut.jpg out/gallery
