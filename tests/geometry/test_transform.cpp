@@ -5,13 +5,12 @@
 #include <random>
 #include <vector>
 
+#include "CentreRule.h"
 #include "TestImages.h"
 #include "geometry/QuadTransform.h"
 #include "io/platform/PolygonRegion.h"
 
 namespace {
-
-using Quad = std::array<POINT, 4>;
 
 // DistanceToLine step by step, for the small coordinates of these tests.
 double Distance(POINT q, POINT u, POINT v) {
@@ -49,19 +48,6 @@ struct Mapping {
         *syOut = sy;
     }
 };
-
-bool CentreInside(const Quad& q, int x, int y) {
-    int crossings = 0;
-    for (int i = 0; i < 4; ++i) {
-        POINT u = q[i], v = q[(i + 1) % 4];
-        if (u.y == v.y) continue;
-        if (u.y > v.y) std::swap(u, v);
-        if (!(u.y <= y && y < v.y)) continue;
-        const int64_t dx = v.x - u.x, dy = v.y - u.y;
-        if ((2 * int64_t{u.x} - 2 * x - 1) * dy + (2 * int64_t{y} + 1 - 2 * int64_t{u.y}) * dx <= 0) ++crossings;
-    }
-    return crossings % 2 == 1;
-}
 
 void ReferencePrecise(DibImage* destination, DibImage* source, const Quad& q, int a, int b, int c,
                       int d) {

@@ -1,5 +1,7 @@
 #include "ToolTestSupport.h"
 
+#include "Utf16Text.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,28 +13,7 @@
 namespace tooltest {
 namespace fs = std::filesystem;
 
-std::u16string Wide(const std::string& utf8) {
-    // Test texts: ASCII and well-formed UTF-8.
-    std::u16string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        char32_t cp;
-        size_t n;
-        if (c < 0x80) cp = c, n = 1;
-        else if (c < 0xE0) cp = c & 0x1F, n = 2;
-        else if (c < 0xF0) cp = c & 0x0F, n = 3;
-        else cp = c & 0x07, n = 4;
-        for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
-        i += n;
-        if (cp >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
+std::u16string Wide(const std::string& utf8) { return Utf16FromUtf8(utf8); }
 
 Pixels PixelsOf(DibImage* image) {
     Pixels p;
