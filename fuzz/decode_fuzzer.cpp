@@ -7,7 +7,7 @@
 
 #include "image/DibImage.h"
 #include "io/ImageLoader.h"
-#include "io/platform/linux/LinuxBitmap.h"
+#include "platform/linux/LinuxBitmap.h"
 
 using namespace kelto::platform;
 

@@ -19,7 +19,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # The 32-bit Windows DLL, cross-built over GDI+, GDI, USER and KERNEL: it must
 # link warning-free and export exactly the public entries, undecorated.
 cmake -S . -B build-mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-  -DKELTO_PORTABLE_ONLY=OFF -DKELTO_BUILD_TESTS=OFF -DKELTO_BUILD_TOOLS=OFF
+  -DKELTO_BUILD_TESTS=OFF -DKELTO_BUILD_TOOLS=OFF
 cmake --build build-mingw -j "$jobs" 2>&1 | tee build-mingw/build.log
 if grep -qiE "warning|error" build-mingw/build.log; then
   echo "The Windows DLL build is not clean." >&2
@@ -32,9 +32,16 @@ if ! diff -u <(sort tests/install/exported_names.txt) build-mingw/exported_names
   echo "The Windows DLL does not export exactly the public entries." >&2
   exit 1
 fi
-# The import library's stdcall names are those the compiler gives the entries.
-i686-w64-mingw32-nm $(find build-mingw/ImageProc -name 'libkelto_*.a') |
+# The import library's stdcall names are those the compiler gives the entries,
+# which the api component alone defines.
+i686-w64-mingw32-nm build-mingw/ImageProc/api/libkelto_api.a |
   sed -n 's/^[0-9a-f]* T _\([A-Za-z0-9]*@[0-9]*\)$/\1/p' | sort -u > build-mingw/stdcall_names.txt
+for component in $(find build-mingw/ImageProc -name 'libkelto_*.a' ! -name libkelto_api.a); do
+  if i686-w64-mingw32-nm "$component" | grep -E ' T _(DI|IR)[A-Za-z0-9]*@[0-9]+$'; then
+    echo "$component defines exported entries; only the api component may." >&2
+    exit 1
+  fi
+done
 if ! diff -u <(sed -n 's/^[[:space:]]*\([A-Za-z0-9]*@[0-9]*\)$/\1/p' ImageProc/api/Kelto_ImageProc.stdcall.def | sort) \
     build-mingw/stdcall_names.txt; then
   echo "The stdcall names of the import library do not match the entries." >&2

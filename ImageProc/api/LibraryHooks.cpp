@@ -1,6 +1,6 @@
 // Load and unload hooks of the shared library: the imaging platform is started
 // when the library enters a process and stopped when it leaves.
-#include "io/platform/ImagingPlatform.h"
+#include "platform/ImagingPlatform.h"
 
 namespace {
 

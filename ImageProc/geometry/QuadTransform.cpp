@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "compose/BlockTransfer.h"
-#include "io/platform/PolygonRegion.h"
+#include "platform/PolygonRegion.h"
 
 namespace kelto {
 namespace {

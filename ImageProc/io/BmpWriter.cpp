@@ -1,8 +1,8 @@
 #include "io/BmpWriter.h"
 
-#include "io/BmpFileHeader.h"
-#include "io/FileName.h"
-#include "io/platform/OutputFile.h"
+#include "platform/BmpFileHeader.h"
+#include "platform/FileName.h"
+#include "platform/OutputFile.h"
 
 namespace kelto {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "io/FileName.h"
+#include "platform/FileName.h"
 #include "io/OverWhite.h"
-#include "io/platform/ImagingPlatform.h"
-#include "io/platform/OutputFile.h"
+#include "platform/ImagingPlatform.h"
+#include "platform/OutputFile.h"
 
 namespace kelto {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "image/CheckedSize.h"
-#include "io/FileName.h"
-#include "io/platform/ModuleResources.h"
+#include "platform/FileName.h"
+#include "platform/ModuleResources.h"
 
 namespace kelto {
 namespace {

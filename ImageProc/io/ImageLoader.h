@@ -8,7 +8,7 @@
 
 #include "Kelto_ImageProc.h"
 #include "image/DibImage.h"
-#include "io/platform/ImagingPlatform.h"
+#include "platform/ImagingPlatform.h"
 
 namespace kelto {
 

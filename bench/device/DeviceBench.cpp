@@ -10,7 +10,7 @@
 
 #include "Kelto_ImageProc.h"
 #include "image/DibImage.h"
-#include "io/device/RowConversion.h"
+#include "image/RowConversion.h"
 
 namespace {
 

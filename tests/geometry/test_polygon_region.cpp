@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CentreRule.h"
-#include "io/platform/PolygonRegion.h"
+#include "platform/PolygonRegion.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "CentreRule.h"
 #include "TestImages.h"
 #include "geometry/QuadTransform.h"
-#include "io/platform/PolygonRegion.h"
+#include "platform/PolygonRegion.h"
 
 namespace {
 

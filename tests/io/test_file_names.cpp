@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "io/FileName.h"
+#include "platform/FileName.h"
 
 namespace {
 

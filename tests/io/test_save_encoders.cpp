@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "IoTestSupport.h"
-#include "io/platform/ImagingPlatform.h"
+#include "platform/ImagingPlatform.h"
 
 namespace {
 

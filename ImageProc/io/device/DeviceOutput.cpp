@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "io/device/ImagePalette.h"
-#include "io/device/RowConversion.h"
-#include "io/platform/DevicePlatform.h"
+#include "image/RowConversion.h"
+#include "platform/DevicePlatform.h"
 
 namespace kelto {
 namespace {

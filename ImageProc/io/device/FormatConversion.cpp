@@ -1,6 +1,6 @@
 #include "io/device/FormatConversion.h"
 
-#include "io/device/RowConversion.h"
+#include "image/RowConversion.h"
 
 namespace kelto {
 namespace {

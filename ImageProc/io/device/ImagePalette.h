@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "image/DibImage.h"
-#include "io/platform/DevicePlatform.h"
+#include "platform/DevicePlatform.h"
 
 namespace kelto {
 

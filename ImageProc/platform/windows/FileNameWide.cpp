@@ -3,7 +3,7 @@
 // function of this target turns the name back into UTF-16 without loss.
 #include <windows.h>
 
-#include "io/FileName.h"
+#include "platform/FileName.h"
 
 namespace kelto {
 

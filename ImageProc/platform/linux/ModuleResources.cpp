@@ -1,6 +1,6 @@
 // A module's bitmap resources are one table under the symbol
 // KeltoBitmapResources, ended by an entry without data.
-#include "io/platform/ModuleResources.h"
+#include "platform/ModuleResources.h"
 
 #include <dlfcn.h>
 #include <elf.h>

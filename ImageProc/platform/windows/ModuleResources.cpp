@@ -1,5 +1,5 @@
 // Bitmap resources (type RT_BITMAP) of a loaded module, found by number.
-#include "io/platform/ModuleResources.h"
+#include "platform/ModuleResources.h"
 
 #include <windows.h>
 

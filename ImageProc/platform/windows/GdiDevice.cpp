@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "io/platform/DevicePlatform.h"
+#include "platform/DevicePlatform.h"
 
 namespace kelto {
 namespace {

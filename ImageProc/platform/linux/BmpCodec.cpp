@@ -8,8 +8,8 @@
 #include <new>
 
 #include "image/CheckedSize.h"
-#include "io/BmpFileHeader.h"
-#include "io/platform/linux/LinuxBitmap.h"
+#include "platform/BmpFileHeader.h"
+#include "platform/linux/LinuxBitmap.h"
 
 namespace kelto::platform {
 namespace {

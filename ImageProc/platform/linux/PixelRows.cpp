@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "io/platform/linux/LinuxBitmap.h"
+#include "platform/linux/LinuxBitmap.h"
 
 namespace kelto::platform {
 namespace {

@@ -2,8 +2,8 @@
 // rows top-down, released by the caller with cairo_surface_destroy.
 #include <cairo.h>
 
-#include "io/device/RowConversion.h"
-#include "io/platform/DevicePlatform.h"
+#include "image/RowConversion.h"
+#include "platform/DevicePlatform.h"
 
 namespace kelto {
 

@@ -1,6 +1,6 @@
 // The temporary file lies beside the target under a fresh name made with
 // CREATE_NEW; MoveFileExW puts it over the target once it is complete.
-#include "io/platform/OutputFile.h"
+#include "platform/OutputFile.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "io/platform/windows/WidePath.h"
+#include "platform/windows/WidePath.h"
 
 namespace kelto::platform {
 namespace {

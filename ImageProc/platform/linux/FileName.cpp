@@ -1,4 +1,4 @@
-#include "io/FileName.h"
+#include "platform/FileName.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/platform/linux/LinuxBitmap.h"
+#include "platform/linux/LinuxBitmap.h"
 
 namespace kelto::platform {
 namespace {

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <new>
 
-#include "io/platform/PolygonRegion.h"
+#include "platform/PolygonRegion.h"
 
 namespace kelto {
 namespace {

@@ -2,7 +2,7 @@
 // when the library enters a process and stopped when it leaves.
 #include <windows.h>
 
-#include "io/platform/ImagingPlatform.h"
+#include "platform/ImagingPlatform.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     switch (reason) {

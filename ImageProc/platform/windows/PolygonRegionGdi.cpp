@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "io/platform/PolygonRegion.h"
+#include "platform/PolygonRegion.h"
 
 namespace kelto {
 namespace {

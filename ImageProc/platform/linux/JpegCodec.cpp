@@ -8,7 +8,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "io/platform/linux/LinuxBitmap.h"
+#include "platform/linux/LinuxBitmap.h"
 
 namespace kelto::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "io/device/RowConversion.h"
+#include "image/RowConversion.h"
 
 #include <algorithm>
 #include <cstring>

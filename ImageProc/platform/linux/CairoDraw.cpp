@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "io/device/RowConversion.h"
-#include "io/platform/DevicePlatform.h"
+#include "image/RowConversion.h"
+#include "platform/DevicePlatform.h"
 
 namespace kelto {
 namespace {

@@ -1,6 +1,6 @@
 // The imaging platform on Linux: bitmaps are decoded files, borrowed images or
 // Argb32 pixels in memory; decoding and encoding go to the codec files beside.
-#include "io/platform/ImagingPlatform.h"
+#include "platform/ImagingPlatform.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <new>
 
 #include "image/CheckedSize.h"
-#include "io/FileName.h"
-#include "io/platform/linux/LinuxBitmap.h"
+#include "platform/FileName.h"
+#include "platform/linux/LinuxBitmap.h"
 
 namespace kelto::platform {
 namespace {

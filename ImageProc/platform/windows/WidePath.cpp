@@ -1,4 +1,4 @@
-#include "io/platform/windows/WidePath.h"
+#include "platform/windows/WidePath.h"
 
 #include <windows.h>
 

@@ -8,10 +8,10 @@
 #include <new>
 
 #include "image/CheckedSize.h"
-#include "io/FileName.h"
-#include "io/platform/ImagingPlatform.h"
-#include "io/platform/OutputFile.h"
-#include "io/platform/windows/WidePath.h"
+#include "platform/FileName.h"
+#include "platform/ImagingPlatform.h"
+#include "platform/OutputFile.h"
+#include "platform/windows/WidePath.h"
 
 namespace gdi = Gdiplus::DllExports;
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "io/platform/DevicePlatform.h"
+#include "platform/DevicePlatform.h"
 
 namespace kelto {
 namespace {

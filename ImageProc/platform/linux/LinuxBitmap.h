@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "image/DibImage.h"
-#include "io/platform/ImagingPlatform.h"
-#include "io/platform/OutputFile.h"
+#include "platform/ImagingPlatform.h"
+#include "platform/OutputFile.h"
 
 namespace kelto::platform {
 
