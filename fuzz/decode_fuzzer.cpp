@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "image/CheckedSize.h"
 #include "image/DibImage.h"
 #include "io/ImageLoader.h"
 #include "platform/linux/LinuxBitmap.h"
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Decoder* decoder : kDecoders) {
         if (!decoder->matches(data, size)) continue;
         PictureInfo info;
-        if (!decoder->probe(data, size, &info) || !IsAcceptedPictureSize(info.width, info.height, 32) ||
+        if (!decoder->probe(data, size, &info) ||
+            !kelto::IsAcceptedPictureSize(info.width, info.height) ||
             int64_t{info.width} * info.height > kMaxFuzzPixels)
             continue;
         if (BitsPerPixel(info.format) <= 32) ReadAs(*decoder, data, size, info, info.format);

@@ -5,6 +5,7 @@
 
 #include "compose/Clip.h"
 #include "compose/PixelMath.h"
+#include "image/StableSource.h"
 
 namespace kelto {
 namespace {
@@ -159,8 +160,8 @@ int AlphaBlend(DibImage& destination, const DibImage& source, int dstX, int dstY
                int height, int srcX, int srcY, int opacity) {
     if (srcX < 0 || srcY < 0) return 0;
     if (!BothThirtyTwoBit(destination, source)) return 0;
-    const TransferRect r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
-                                        srcY, SourceOrigin::MustBeInside);
+    const ClippedTransfer r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
+                                           srcY, SourceOrigin::MustBeInside);
     if (r.Empty()) return 1;
     std::unique_ptr<DibImage> copy;
     const DibImage* src = StableSource(destination, source, copy);
@@ -178,8 +179,8 @@ int MergeImage(DibImage& destination, const DibImage& source, int dstX, int dstY
                int height, int srcX, int srcY, int srcOpacity, int dstOpacity) {
     if (!BothThirtyTwoBit(destination, source)) return 0;
     if (!IsWideOpacity(srcOpacity) || !IsWideOpacity(dstOpacity)) return 0;
-    const TransferRect r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
-                                        srcY, SourceOrigin::Clip);
+    const ClippedTransfer r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
+                                           srcY, SourceOrigin::Clip);
     if (r.Empty()) return 1;
     std::unique_ptr<DibImage> copy;
     const DibImage* src = StableSource(destination, source, copy);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "compose/Clip.h"
+#include "image/StableSource.h"
 
 namespace kelto {
 namespace {
@@ -28,12 +29,12 @@ int BltImage(DibImage& destination, const DibImage& source, int dstX, int dstY, 
              int height, int srcX, int srcY) {
     if (destination.BitCount() != source.BitCount()) return 0;
     if (!destination.HasPixels() || !source.HasPixels()) return 0;
-    const TransferRect r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
-                                        srcY, SourceOrigin::Clip);
+    const ClippedTransfer r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
+                                           srcY, SourceOrigin::Clip);
     const int bitCount = source.BitCount();
-    const int64_t rowBytes = int64_t{bitCount} * r.width / 8;
+    const int64_t rowBytes = int64_t{bitCount} * r.destination.width / 8;
     if (rowBytes <= 0) return 0;
-    if (r.height <= 0) return 1;
+    if (r.destination.height <= 0) return 1;
     std::unique_ptr<DibImage> copy;
     const DibImage* src = StableSource(destination, source, copy);
     if (!src) return 0;
@@ -47,8 +48,8 @@ int BltMask(DibImage& destination, const DibImage& source, int dstX, int dstY, i
             int height, int srcX, int srcY) {
     if (destination.BitCount() != source.BitCount() || srcX < 0 || srcY < 0) return 0;
     if (source.BitCount() != 32 || !destination.HasPixels() || !source.HasPixels()) return 0;
-    const TransferRect r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
-                                        srcY, SourceOrigin::MustBeInside);
+    const ClippedTransfer r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
+                                           srcY, SourceOrigin::MustBeInside);
     if (r.Empty()) return 1;
     std::unique_ptr<DibImage> copy;
     const DibImage* src = StableSource(destination, source, copy);
@@ -65,8 +66,8 @@ int BltMaskEx(DibImage& destination, const DibImage& source, int dstX, int dstY,
     if (destination.BitCount() != 32 || !destination.HasPixels()) return 0;
     const int depth = source.BitCount();
     if ((depth != 8 && depth != 24 && depth != 32) || !source.HasPixels()) return 0;
-    const TransferRect r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
-                                        srcY, SourceOrigin::MustBeInside);
+    const ClippedTransfer r = ClipTransfer(destination, source, dstX, dstY, width, height, srcX,
+                                           srcY, SourceOrigin::MustBeInside);
     if (r.Empty()) return 1;
     // A mask read from the image it is written into reads the mask as it was.
     std::unique_ptr<DibImage> copy;

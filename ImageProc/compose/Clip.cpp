@@ -7,8 +7,9 @@
 
 namespace kelto {
 
-TransferRect ClipTransfer(const DibImage& destination, const DibImage& source, int dstX, int dstY,
-                          int width, int height, int srcX, int srcY, SourceOrigin origin) {
+ClippedTransfer ClipTransfer(const DibImage& destination, const DibImage& source, int dstX,
+                             int dstY, int width, int height, int srcX, int srcY,
+                             SourceOrigin origin) {
     int64_t w = width == -1 ? source.Width() : width;
     int64_t h = height == -1 ? source.Height() : height;
     int64_t dx = dstX, dy = dstY, sx = srcX, sy = srcY;
@@ -21,24 +22,16 @@ TransferRect ClipTransfer(const DibImage& destination, const DibImage& source, i
     w = std::min({w, int64_t{destination.Width()} - dx, int64_t{source.Width()} - sx});
     h = std::min({h, int64_t{destination.Height()} - dy, int64_t{source.Height()} - sy});
 
-    TransferRect r;
+    ClippedTransfer t;
     // Both are at most an image size; only very negative values need bounding.
-    r.width = ClampToInt(w);
-    r.height = ClampToInt(h);
-    if (r.Empty()) return r;
-    r.dstX = static_cast<int>(dx);
-    r.dstY = static_cast<int>(dy);
-    r.srcX = static_cast<int>(sx);
-    r.srcY = static_cast<int>(sy);
-    return r;
-}
-
-const DibImage* StableSource(const DibImage& destination, const DibImage& source,
-                             std::unique_ptr<DibImage>& copy) {
-    if (&destination != &source) return &source;
-    copy = std::make_unique<DibImage>();
-    if (!copy->CopyFrom(source)) return nullptr;
-    return copy.get();
+    t.destination.width = ClampToInt(w);
+    t.destination.height = ClampToInt(h);
+    if (t.Empty()) return t;
+    t.destination.left = static_cast<int32_t>(dx);
+    t.destination.top = static_cast<int32_t>(dy);
+    t.sourceLeft = static_cast<int32_t>(sx);
+    t.sourceTop = static_cast<int32_t>(sy);
+    return t;
 }
 
 }  // namespace kelto

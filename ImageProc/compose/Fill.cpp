@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compose/PixelMath.h"
+#include "image/PixelRect.h"
 
 namespace kelto {
 namespace {
@@ -15,30 +16,27 @@ bool IsFillable(const DibImage& image) { return image.HasPixels() && image.BitCo
 // pitch is a multiple of 4.
 uint32_t* Words(uint8_t* p) { return reinterpret_cast<uint32_t*>(p); }
 
-// Fills columns [x0, x1) of rows [y0, y1), all already inside the image.
-void FillSpan(DibImage& image, uint32_t colour, int x0, int y0, int x1, int y1) {
-    // Nothing is addressed for an empty span: row 0 of an image without rows
-    // would lie before its buffer, and so would a step past the bottom row.
-    if (x0 >= x1 || y0 >= y1) return;
-    uint8_t* row = image.PixelAddress(x0, y0);
+// Fills a rectangle already inside the image.
+void FillPixels(DibImage& image, uint32_t colour, const PixelRect& r) {
+    // Nothing is addressed for an empty rectangle: row 0 of an image without
+    // rows would lie before its buffer, and so would a step past the bottom row.
+    if (r.Empty()) return;
+    uint8_t* row = image.PixelAddress(r.left, r.top);
     const ptrdiff_t step = image.RowStep();
-    for (int y = y0;;) {
-        std::fill_n(Words(row), x1 - x0, colour);
-        if (++y == y1) break;
+    for (int y = 0;;) {
+        std::fill_n(Words(row), r.width, colour);
+        if (++y == r.height) break;
         row += step;
     }
 }
 
-// The pixels a rectangle fill covers, [x0, x1) x [y0, y1), inside a W x H image.
-struct FillRect {
-    int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
-// A width or height of -1 means the image's; the rectangle is clipped to the
-// far edges first and refused when it lies wholly right of or below the image,
-// or wholly left of or above it. 64 bits, so any int arguments are safe.
+// The pixels a rectangle fill covers inside a W x H image. A width or height
+// of -1 means the image's; the rectangle is clipped to the far edges first and
+// refused when it lies wholly right of or below the image, or wholly left of
+// or above it; what is left may be empty. 64 bits, so any int arguments are
+// safe.
 bool ClipFillRect(int64_t W, int64_t H, int64_t x, int64_t y, int64_t width, int64_t height,
-                  FillRect* r) {
+                  PixelRect* r) {
     int64_t w = width == -1 ? W : width;
     int64_t h = height == -1 ? H : height;
     w = std::min(w, W - x);
@@ -46,10 +44,12 @@ bool ClipFillRect(int64_t W, int64_t H, int64_t x, int64_t y, int64_t width, int
     if (x >= W || y >= H) return false;
     const int64_t right = x + w, bottom = y + h;
     if (right < 0 || bottom < 0) return false;
-    r->x0 = std::max<int64_t>(x, 0);
-    r->y0 = std::max<int64_t>(y, 0);
-    r->x1 = std::min(right, W);
-    r->y1 = std::min(bottom, H);
+    // Every bound lies in 0 .. W or 0 .. H here, so each difference fits.
+    const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+    r->left = static_cast<int32_t>(left);
+    r->top = static_cast<int32_t>(top);
+    r->width = static_cast<int32_t>(std::min(right, W) - left);
+    r->height = static_cast<int32_t>(std::min(bottom, H) - top);
     return true;
 }
 
@@ -87,17 +87,15 @@ int64_t NormaliseOffset(int64_t offset, int64_t cell) {
 
 int FillColor32(DibImage& image, uint32_t colour) {
     if (!IsFillable(image)) return 0;
-    FillSpan(image, colour, 0, 0, image.Width(), image.Height());
+    FillPixels(image, colour, PixelRect{0, 0, image.Width(), image.Height()});
     return 1;
 }
 
 int FillColor32Ex(DibImage& image, uint32_t colour, int x, int y, int width, int height) {
-    FillRect r;
+    PixelRect r;
     if (!ClipFillRect(image.Width(), image.Height(), x, y, width, height, &r)) return 0;
     if (!IsFillable(image)) return 0;
-    if (r.y0 < r.y1)
-        FillSpan(image, colour, static_cast<int>(r.x0), static_cast<int>(r.y0),
-                 static_cast<int>(r.x1), static_cast<int>(r.y1));
+    FillPixels(image, colour, r);
     return 1;
 }
 
@@ -125,12 +123,12 @@ int MaskImage(DibImage& image, const RECT& rect, uint32_t colour) {
     // The hole is the fill of (left, top, right - left, bottom - top), with the
     // fill's own rules: a difference of -1 stands for the whole width or height.
     const int64_t W = image.Width(), H = image.Height();
-    FillRect hole;
-    const bool hasInside =
-        ClipFillRect(W, H, rect.left, rect.top, int64_t{rect.right} - rect.left,
-                     int64_t{rect.bottom} - rect.top, &hole) &&
-        hole.x0 < hole.x1 && hole.y0 < hole.y1;
-    const int64_t left = hole.x0, top = hole.y0, right = hole.x1, bottom = hole.y1;
+    PixelRect hole;
+    const bool hasInside = ClipFillRect(W, H, rect.left, rect.top, int64_t{rect.right} - rect.left,
+                                        int64_t{rect.bottom} - rect.top, &hole) &&
+                           !hole.Empty();
+    const int64_t left = hole.left, top = hole.top;
+    const int64_t right = left + hole.width, bottom = top + hole.height;
 
     // The colour's alpha is the same for every outside pixel, so the merge
     // weights depend on the destination alpha alone: one entry per alpha.

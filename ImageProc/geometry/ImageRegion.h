@@ -1,25 +1,22 @@
-// A borrowed view of an image's pixel buffer together with a rectangle in it:
-// the common currency of the resampling kernels. Built on the stack, never owns.
+// A rectangle of an image together with a borrowed view of the image's pixel
+// buffer: the common currency of the resampling kernels. Built on the stack,
+// never owns.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "image/DibImage.h"
+#include "image/PixelRect.h"
 
 namespace kelto {
 
-struct ImageRegion {
+struct ImageRegion : PixelRect {
     uint8_t* bits = nullptr;  // the image's pixel buffer (not owned)
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
     int32_t pitch = 0;  // bytes per stored row
     int32_t bitCount = 0;
-    // The rectangle, from the top-left corner of the picture.
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t width = 0;
-    int32_t height = 0;
 };
 
 // Fills the record from a header and its buffer with the rectangle set to the

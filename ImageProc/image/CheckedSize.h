@@ -8,11 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kelto {
+#include "image/Limits.h"
 
-// The largest pixel buffer the library creates. Keeping biSizeImage + 4 spare
-// bytes within a signed 32-bit value keeps every int offset into a buffer valid.
-constexpr int64_t kMaxPixelBytes = INT32_MAX - 64;
+namespace kelto {
 
 inline bool IsStoredBitCount(int bitCount) {
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
@@ -57,6 +55,16 @@ inline bool CheckedProduct(int64_t a, int64_t b, int64_t limit, int64_t* out) {
     if (a != 0 && b > limit / a) return false;
     *out = a * b;
     return true;
+}
+
+// True when a picture of width x height has a 32-bit pixel buffer (rows
+// padded to 4 bytes) within kMaxPictureBytes and both sizes are positive.
+inline bool IsAcceptedPictureSize(int64_t width, int64_t height) {
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return false;
+    int32_t pitch = 0;
+    int64_t bytes = 0;
+    return ComputePitch(width, 32, &pitch) && ComputeImageBytes(pitch, height, &bytes) &&
+           bytes <= kMaxPictureBytes;
 }
 
 // Saturates a 64-bit intermediate to the int range, for clipping sums whose

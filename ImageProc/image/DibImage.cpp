@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "image/CheckedSize.h"
+#include "image/PackedDescription.h"
 
 using kelto::ColourTableRuleSize;
 using kelto::ComputeImageBytes;
@@ -19,27 +20,16 @@ size_t HeaderBlockBytes(int bitCount) {
     return bitCount > 8 ? 40 : 40 + 4 * (size_t{1} << bitCount);
 }
 
-// A packed description the image can represent exactly: a 40-byte header,
-// bottom-up, uncompressed, a stored bit depth, and sizes that fit its blocks.
-bool IsRepresentableDescription(const BITMAPINFOHEADER& h) {
-    if (h.biSize != 40 || h.biWidth < 0 || h.biHeight < 0) return false;
-    if (!IsStoredBitCount(h.biBitCount) || h.biCompression != 0) return false;
-    int32_t pitch = 0;
-    int64_t bytes = 0;
-    if (!ComputePitch(h.biWidth, h.biBitCount, &pitch) ||
-        !ComputeImageBytes(pitch, h.biHeight, &bytes))
-        return false;
-    if (int64_t{h.biSizeImage} > bytes) return false;
-    if (h.biBitCount <= 8 && h.biClrUsed > (uint32_t{1} << h.biBitCount)) return false;
-    return true;
-}
-
 }  // namespace
 
 DibImage::DibImage(const BITMAPINFO* info, const void* bits) {
-    if (info == nullptr || !IsRepresentableDescription(info->bmiHeader)) return;
+    kelto::PackedLayout layout;
+    // biSizeImage bytes of pixels are taken, which may be fewer than the rows.
+    if (info == nullptr || !kelto::CheckPackedDescription(
+                               info->bmiHeader, kelto::StatedPixelBytes::AtMostRows, &layout))
+        return;
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    const size_t infoSize = static_cast<size_t>(ColourTableRuleSize(h.biBitCount, h.biClrUsed));
+    const size_t infoSize = static_cast<size_t>(layout.infoBytes);
     if (bits == nullptr) bits = reinterpret_cast<const uint8_t*>(info) + infoSize;
     if (!SetContent(h.biWidth, h.biHeight, h.biBitCount)) return;
     std::memcpy(info_.get(), info, infoSize);

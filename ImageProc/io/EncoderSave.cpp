@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "platform/FileName.h"
+#include "image/CheckedSize.h"
 #include "io/OverWhite.h"
+#include "platform/FileName.h"
 #include "platform/ImagingPlatform.h"
 #include "platform/OutputFile.h"
 
@@ -88,8 +89,9 @@ int SaveWithEncoder(const DibImage& image, const KeltoChar* path, const KeltoCha
     if (path == nullptr || mimeType == nullptr) return 0;
     platform::EncoderId id{};
     if (!FindEncoder(mimeType, &id)) return 0;
-    if (!image.HasPixels() || image.Header()->biCompression != 0 || image.Width() == 0 ||
-        image.Height() == 0)
+    // Every route makes or reads a 32-bit copy of the picture.
+    if (!image.HasPixels() || image.Header()->biCompression != 0 ||
+        !IsAcceptedPictureSize(image.Width(), image.Height()))
         return 0;
     FileName name;
     if (!ToFileName(path, &name)) return 0;

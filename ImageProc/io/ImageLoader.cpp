@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/CheckedSize.h"
+#include "image/PackedDescription.h"
 #include "platform/FileName.h"
 #include "platform/ModuleResources.h"
 
@@ -79,7 +80,9 @@ bool Decode(const KeltoChar* path, Picture* picture) {
     if (!picture->bitmap) return false;
     picture->width = platform::GetWidth(*picture->bitmap);
     picture->height = platform::GetHeight(*picture->bitmap);
-    return picture->width > 0 && picture->height > 0;
+    // Pixels are only ever read in their own format up to 32 bits or as
+    // Argb32, so the 32-bit buffer is the largest one a picture can need.
+    return IsAcceptedPictureSize(picture->width, picture->height);
 }
 
 }  // namespace
@@ -121,23 +124,11 @@ int LoadPackedBitmap(DibImage& image, const uint8_t* data, size_t size) {
     if (data == nullptr || size < sizeof(BITMAPINFOHEADER)) return 0;
     BITMAPINFOHEADER h;
     std::memcpy(&h, data, sizeof h);
-    if (h.biSize != 40 || h.biCompression != 0 || h.biWidth < 0 || h.biHeight < 0 ||
-        !IsStoredBitCount(h.biBitCount))
-        return 0;
-    int64_t tableBytes = 0;
-    if (h.biBitCount <= 8) {
-        const uint32_t depthEntries = 1u << h.biBitCount;
-        if (h.biClrUsed > depthEntries) return 0;
-        tableBytes = 4 * int64_t{h.biClrUsed != 0 ? h.biClrUsed : depthEntries};
-    }
-    int32_t pitch = 0;
-    int64_t pixelBytes = 0;
-    if (!ComputePitch(h.biWidth, h.biBitCount, &pitch) ||
-        !ComputeImageBytes(pitch, h.biHeight, &pixelBytes))
-        return 0;
     // A size in the header that disagrees with the rows is a damaged bitmap.
-    if (h.biSizeImage != 0 && int64_t{h.biSizeImage} != pixelBytes) return 0;
-    const int64_t rowsAt = 40 + tableBytes;
+    PackedLayout layout;
+    if (!CheckPackedDescription(h, StatedPixelBytes::ZeroOrRows, &layout)) return 0;
+    const int64_t tableBytes = layout.infoBytes - 40, pixelBytes = layout.pixelBytes;
+    const int64_t rowsAt = layout.infoBytes;
     if (static_cast<uint64_t>(rowsAt + pixelBytes) > size) return 0;
 
     if (!image.SetContent(h.biWidth, h.biHeight, h.biBitCount)) return 0;

@@ -6,10 +6,9 @@
 #include <cstddef>
 
 #include "Kelto_ImageProc.h"
+#include "image/Limits.h"
 
 namespace kelto {
-
-constexpr size_t kMaxFileNameBytes = 1023;
 
 struct FileName {
     char text[kMaxFileNameBytes + 1] = {};

@@ -51,10 +51,6 @@ constexpr int BitsPerPixel(PixelFormat format) {
     return static_cast<int>((static_cast<uint32_t>(format) >> 8) & 0xFF);
 }
 
-// No picture the platform decodes or makes may need a pixel buffer above this;
-// larger ones are refused before anything is allocated for them.
-constexpr int64_t kMaxPictureBytes = int64_t{1} << 30;
-
 // A platform bitmap; its layout belongs to the implementation.
 struct Bitmap;
 struct BitmapDisposer {
@@ -63,7 +59,8 @@ struct BitmapDisposer {
 using BitmapPtr = std::unique_ptr<Bitmap, BitmapDisposer>;
 
 // Decodes the file (chosen by its content, not its name); null when the file
-// is missing or unreadable, no decoder accepts it, or its picture is too large.
+// is missing or unreadable or no decoder accepts it. Nothing is allocated for
+// the pixels yet: the caller judges the picture's size before reading them.
 BitmapPtr DecodeFile(const FileName& path);
 
 // A bitmap showing the image upright, borrowing its header block and pixels:
@@ -73,7 +70,8 @@ BitmapPtr DecodeFile(const FileName& path);
 BitmapPtr WrapImage(const DibImage& image);
 
 // A new bitmap of the same picture in Argb32, alpha 255 where the source has
-// none; null on failure.
+// none; null on failure. The caller has judged the picture's size acceptable
+// (IsAcceptedPictureSize).
 BitmapPtr CloneToArgb32(const Bitmap& bitmap);
 
 PixelFormat GetPixelFormat(const Bitmap& bitmap);
@@ -83,7 +81,8 @@ int GetHeight(const Bitmap& bitmap);
 // The colours of an indexed bitmap as 0xAARRGGBB values (empty for others).
 std::vector<uint32_t> GetPalette(const Bitmap& bitmap);
 
-// Reads the whole picture into rows the caller owns: the top row at top, row y
+// Reads the whole picture, whose size the caller has judged acceptable
+// (IsAcceptedPictureSize), into rows the caller owns: the top row at top, row y
 // at top + y * stride (stride may be negative, so rows can land bottom-up).
 // Each row receives GetWidth pixels in format, which is the bitmap's own format
 // when it has at most 32 bits per pixel, or Argb32 (4 bytes blue, green, red,

@@ -6,6 +6,7 @@
 
 #include "TestImages.h"
 #include "image/DibImage.h"
+#include "image/PackedDescription.h"
 
 namespace {
 
@@ -232,6 +233,40 @@ TEST(ImageObject, CreateIndirectRefusesDescriptionsOutsideTheDataModel) {
     EXPECT_TRUE(edit([](BITMAPINFOHEADER& h) { h.biWidth = INT_MAX; h.biBitCount = 32; }));
     EXPECT_TRUE(edit([](BITMAPINFOHEADER& h) { h.biWidth = 1 << 20; h.biHeight = 1 << 20; }));
     EXPECT_FALSE(edit([](BITMAPINFOHEADER&) {}));
+}
+
+// A host's description may hand over fewer pixel bytes than its rows hold; a
+// resource must state 0 or all of them.
+TEST(PackedDescription, StatedPixelBytesFollowTheCallersRule) {
+    using kelto::StatedPixelBytes;
+    struct Case {
+        uint32_t stated;
+        bool atMostRows, zeroOrRows;
+    };
+    // 5 x 3 pixels of 24 bits: rows of 16 bytes, 48 in all.
+    const Case cases[] = {{0, true, true},  {1, true, false},   {47, true, false},
+                          {48, true, true}, {49, false, false}, {UINT32_MAX, false, false}};
+    for (const Case& c : cases) {
+        BITMAPINFOHEADER h{};
+        h.biSize = 40;
+        h.biWidth = 5;
+        h.biHeight = 3;
+        h.biPlanes = 1;
+        h.biBitCount = 24;
+        h.biSizeImage = c.stated;
+        kelto::PackedLayout layout;
+        EXPECT_EQ(kelto::CheckPackedDescription(h, StatedPixelBytes::AtMostRows, &layout),
+                  c.atMostRows)
+            << c.stated;
+        layout = kelto::PackedLayout();
+        EXPECT_EQ(kelto::CheckPackedDescription(h, StatedPixelBytes::ZeroOrRows, &layout),
+                  c.zeroOrRows)
+            << c.stated;
+        if (c.zeroOrRows) {
+            EXPECT_EQ(layout.infoBytes, 40);
+            EXPECT_EQ(layout.pixelBytes, 48);
+        }
+    }
 }
 
 TEST(ImageObject, HeaderEditedBeyondTheBufferIsNotAddressable) {

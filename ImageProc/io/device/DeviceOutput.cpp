@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "io/device/ImagePalette.h"
 #include "image/RowConversion.h"
+#include "io/device/ImagePalette.h"
 #include "platform/DevicePlatform.h"
 
 namespace kelto {

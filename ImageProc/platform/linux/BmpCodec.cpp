@@ -213,7 +213,7 @@ bool Probe(const uint8_t* data, size_t size, PictureInfo* info) {
         case Layout::Rgb24: info->format = PixelFormat::Rgb24; return true;
         case Layout::Rgb32:
         case Layout::Fields32:
-            if (!IsAcceptedPictureSize(f.width, f.height, 32)) return false;
+            if (!IsAcceptedPictureSize(f.width, f.height)) return false;
             // Without an alpha mask the fourth byte of plain 32-bit rows still
             // counts as alpha when any pixel sets it.
             if (f.layout == Layout::Rgb32 && f.alpha.mask == 0 && f.compression == kRgb)

@@ -11,16 +11,12 @@
 #include <cstring>
 #include <new>
 
-#include "image/CheckedSize.h"
+#include "image/Limits.h"
 #include "platform/FileName.h"
 #include "platform/linux/LinuxBitmap.h"
 
 namespace kelto::platform {
 namespace {
-
-// Files are read whole; a picture of the largest accepted size with generous
-// room for metadata fits, anything larger is refused unread.
-constexpr int64_t kMaxFileBytes = kMaxPictureBytes + (int64_t{64} << 20);
 
 // In the order signatures are tried; each checks its own magic bytes.
 const Decoder* const kDecoders[] = {&kPngDecoder,  &kJpegDecoder, &kGifDecoder,
@@ -82,14 +78,6 @@ void StopImaging() { RestoreCodecMessages(); }
 
 void BitmapDisposer::operator()(Bitmap* bitmap) const noexcept { delete bitmap; }
 
-bool IsAcceptedPictureSize(int64_t width, int64_t height, int bitsPerPixel) {
-    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return false;
-    int32_t pitch = 0;
-    int64_t bytes = 0;
-    return ComputePitch(width, bitsPerPixel, &pitch) && ComputeImageBytes(pitch, height, &bytes) &&
-           bytes <= kMaxPictureBytes;
-}
-
 PixelFormat FormatOfImageDepth(int bitCount) {
     switch (bitCount) {
         case 1: return PixelFormat::Indexed1;
@@ -110,11 +98,7 @@ BitmapPtr DecodeFile(const FileName& path) {
     for (const Decoder* decoder : kDecoders) {
         if (!decoder->matches(data, size)) continue;
         PictureInfo info;
-        // Pixels are only ever read in their own format up to 32 bits or as
-        // Argb32, so the 32-bit buffer is the largest one a picture can need.
-        if (!decoder->probe(data, size, &info) ||
-            !IsAcceptedPictureSize(info.width, info.height, 32))
-            return nullptr;
+        if (!decoder->probe(data, size, &info)) return nullptr;
         bitmap->kind = Bitmap::Kind::File;
         bitmap->info = std::move(info);
         bitmap->decoder = decoder;
@@ -152,7 +136,6 @@ BitmapPtr WrapImage(const DibImage& image) {
 BitmapPtr CloneToArgb32(const Bitmap& source) {
     const int width = source.info.width;
     const int height = source.info.height;
-    if (!IsAcceptedPictureSize(width, height, 32)) return nullptr;
     BitmapPtr clone(new (std::nothrow) Bitmap);
     if (!clone) return nullptr;
     const ptrdiff_t stride = static_cast<ptrdiff_t>(width) * 4;

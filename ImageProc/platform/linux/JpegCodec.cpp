@@ -13,9 +13,6 @@
 namespace kelto::platform {
 namespace {
 
-// Enough for the decoder's own buffers of the largest picture accepted.
-constexpr long kMaxCodecMemory = 1536L << 20;
-
 struct ErrorJump {
     jpeg_error_mgr manager;
     std::jmp_buf jump;

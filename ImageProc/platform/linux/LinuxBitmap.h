@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "image/CheckedSize.h"
 #include "image/DibImage.h"
 #include "platform/ImagingPlatform.h"
 #include "platform/OutputFile.h"
@@ -53,10 +54,6 @@ struct Bitmap {
     ptrdiff_t stride = 0;
     bool locked = false;
 };
-
-// True when width x height pixels of bitsPerPixel fit kMaxPictureBytes (rows
-// padded to 4 bytes) and both sizes are positive.
-bool IsAcceptedPictureSize(int64_t width, int64_t height, int bitsPerPixel);
 
 // The pixel format a depth of a bitmap header stands for (Unknown if none).
 PixelFormat FormatOfImageDepth(int bitCount);

@@ -124,7 +124,7 @@ bool ReadImagePixels(const DibImage& image, PixelFormat format, uint8_t* top, pt
 ArgbRows::ArgbRows(const Bitmap& bitmap) : bitmap_(bitmap) {
     width_ = bitmap.info.width;
     height_ = bitmap.info.height;
-    if (!IsAcceptedPictureSize(width_, height_, 32)) return;
+    if (!IsAcceptedPictureSize(width_, height_)) return;
     switch (bitmap.kind) {
         case Bitmap::Kind::Memory:
             hasAlpha_ = true;

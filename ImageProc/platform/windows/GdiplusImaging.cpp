@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 
-#include "image/CheckedSize.h"
 #include "platform/FileName.h"
 #include "platform/ImagingPlatform.h"
 #include "platform/OutputFile.h"
@@ -43,17 +42,6 @@ BitmapPtr Own(Gdiplus::GpBitmap* handle) {
     }
     bitmap->handle = handle;
     return BitmapPtr(bitmap);
-}
-
-// Pictures whose 32-bit buffer would exceed the limit are refused before any
-// of their pixels is read.
-bool IsAcceptedSize(const Bitmap& bitmap) {
-    const int64_t width = GetWidth(bitmap), height = GetHeight(bitmap);
-    if (width <= 0 || height <= 0) return false;
-    int32_t pitch = 0;
-    int64_t bytes = 0;
-    return ComputePitch(width, 32, &pitch) && ComputeImageBytes(pitch, height, &bytes) &&
-           bytes <= kMaxPictureBytes;
 }
 
 // A read lock of the whole bitmap, unlocked on every path.
@@ -107,7 +95,7 @@ BitmapPtr DecodeFile(const FileName& path) {
     const Gdiplus::GpStatus status = gdi::GdipCreateBitmapFromFile(wide.c_str(), &handle);
     if (handle == nullptr) return nullptr;
     BitmapPtr bitmap = Own(handle);
-    if (status != Gdiplus::Ok || !bitmap || !IsAcceptedSize(*bitmap)) return nullptr;
+    if (status != Gdiplus::Ok || !bitmap) return nullptr;
     return bitmap;
 }
 
@@ -128,7 +116,6 @@ BitmapPtr WrapImage(const DibImage& image) {
 }
 
 BitmapPtr CloneToArgb32(const Bitmap& source) {
-    if (!IsAcceptedSize(source)) return nullptr;
     Gdiplus::GpBitmap* handle = nullptr;
     const Gdiplus::GpStatus status =
         gdi::GdipCloneBitmapAreaI(0, 0, GetWidth(source), GetHeight(source),
@@ -183,7 +170,6 @@ bool ReadPixels(const Bitmap& bitmap, PixelFormat format, uint8_t* top, ptrdiff_
     const PixelFormat own = GetPixelFormat(bitmap);
     if (format != PixelFormat::Argb32 && (format != own || BitsPerPixel(format) > 32))
         return false;
-    if (!IsAcceptedSize(bitmap)) return false;
     ReadLock lock(bitmap, format);
     if (!lock.Ok()) return false;
     const Gdiplus::BitmapData& data = lock.Data();
