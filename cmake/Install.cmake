@@ -29,3 +29,24 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/Kelto_ImageProc.pc.in
   ${CMAKE_CURRENT_BINARY_DIR}/Kelto_ImageProc.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/Kelto_ImageProc.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The Python package, placed so that `import kelto_imageproc` works with
+# <prefix>/${KELTO_PYTHON_INSTALL_DIR} on PYTHONPATH. The generated _installed.py
+# tells the package where the library lies, relative to itself.
+set(KELTO_PYTHON_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/python" CACHE STRING
+  "Folder below the prefix for the Python package kelto_imageproc")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/kelto_imageproc
+  DESTINATION ${KELTO_PYTHON_INSTALL_DIR} PATTERN __pycache__ EXCLUDE)
+if(WIN32)
+  set(KELTO_LIBRARY_INSTALL_DIR ${CMAKE_INSTALL_BINDIR})
+else()
+  set(KELTO_LIBRARY_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR})
+endif()
+file(RELATIVE_PATH KELTO_PACKAGE_TO_LIBRARY
+  ${CMAKE_INSTALL_PREFIX}/${KELTO_PYTHON_INSTALL_DIR}/kelto_imageproc
+  ${CMAKE_INSTALL_PREFIX}/${KELTO_LIBRARY_INSTALL_DIR})
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/python/_installed.py
+  CONTENT "# Written by the build: the library's folder relative to this package.\nLIBRARY_DIR = \"@KELTO_PACKAGE_TO_LIBRARY@\"\n"
+  @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/python/_installed.py
+  DESTINATION ${KELTO_PYTHON_INSTALL_DIR}/kelto_imageproc)

@@ -4,6 +4,8 @@ Rows are stored bottom-up with each row padded to four bytes; numpy arrays are
 top-down. A row view with a negative row stride bridges the two without a copy.
 """
 import ctypes
+import sys
+import threading
 
 import numpy as np
 
@@ -39,12 +41,41 @@ def _words(pixels):
     return None
 
 
-def swap_red_blue(source, target):
-    """target = source with bytes 0 and 2 of every pixel exchanged (BGRA <-> RGBA).
+# From this many pixels a helper thread converts the lower half of the rows
+# while the calling thread converts the upper half; numpy's loops release the
+# interpreter lock, so the halves run at the same time.
+_SPLIT_PIXELS = 1 << 20
 
-    As a 32-bit word a pixel's bytes reversed and shifted down one byte put
-    red, green and blue in place; alpha comes back from the source.
-    """
+
+def swap_red_blue(source, target):
+    """target = source with bytes 0 and 2 of every pixel exchanged (BGRA <-> RGBA)."""
+    height, width = source.shape[:2]
+    if height * width < _SPLIT_PIXELS or height < 2 * _SWAP_ROWS:
+        _swap_rows(source, target)
+        return
+    middle = height // 2
+    failure = []
+
+    def lower_half():
+        try:
+            _swap_rows(source[middle:], target[middle:])
+        except BaseException as error:  # handed to the calling thread
+            failure.append(error)
+
+    helper = threading.Thread(target=lower_half, name="kelto_imageproc swap", daemon=True)
+    helper.start()
+    try:
+        _swap_rows(source[:middle], target[:middle])
+    finally:
+        helper.join()
+    if failure:
+        raise failure[0]
+
+
+def _swap_rows(source, target):
+    """As a 32-bit word a pixel's bytes reversed and shifted down one byte put
+    red, green and blue in place; alpha comes back from the source. Blocks of
+    rows keep the four steps in cache."""
     height, width = source.shape[:2]
     alpha = np.empty((_SWAP_ROWS, width), np.uint32)
     for y in range(0, height, _SWAP_ROWS):
@@ -87,3 +118,32 @@ def unpack_indices(rows, width, bits):
 def grey_ramp():
     ramp = np.arange(256, dtype=np.uint8)
     return np.stack([ramp, ramp, ramp, np.full(256, 255, np.uint8)], axis=1)
+
+
+_HUGE_PAGE = 2 << 20
+_MADV_HUGEPAGE = 14
+
+
+def _madvise():
+    if not sys.platform.startswith("linux"):
+        return None
+    try:
+        function = ctypes.CDLL(None, use_errno=True).madvise
+    except (OSError, AttributeError):
+        return None
+    function.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_int]
+    function.restype = ctypes.c_int
+    return function
+
+
+_advise = _madvise()
+
+
+def prefer_huge_pages(address, size):
+    """Asks Linux to back the whole 2 MiB pages of a fresh, untouched buffer with
+    huge pages, as numpy does for its own arrays: the first writes into a large
+    picture then fault 512 times less often. Only advice; a refusal changes nothing."""
+    start = (address + _HUGE_PAGE - 1) & ~(_HUGE_PAGE - 1)
+    end = (address + size) & ~(_HUGE_PAGE - 1)
+    if _advise is not None and end > start:
+        _advise(start, end - start, _MADV_HUGEPAGE)

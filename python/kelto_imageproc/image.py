@@ -97,6 +97,7 @@ class Image:
         if not lib.DISetContent(handle.pointer, width, height, bits):
             raise KeltoError(f"from_numpy: size {width}x{height} refused")
         image = cls(handle)
+        _pixels.prefer_huge_pages(lib.DIGetBits(handle.pointer), lib.DIGetDataSize(handle.pointer))
         rows = image._rows()
         if bits == 8:
             rows[:, :width] = array
