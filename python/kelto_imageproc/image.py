@@ -260,8 +260,7 @@ class Image:
 
         result = self._derived("resize", work) if width > 0 and height > 0 else None
         if result is None:
-            raise KeltoError(f"resize: size {width}x{height} of a {self.bit_count}-bit "
-                             "image refused")
+            raise KeltoError(f"resize: size {width}x{height} refused")
         return result
 
     def thumbnail(self, width, height):

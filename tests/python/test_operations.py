@@ -113,7 +113,7 @@ def test_an_image_converted_from_16_bits_gives_its_colours():
 
 
 @pytest.mark.parametrize("call, error, message", [
-    (lambda im: im.resize(0, 40), KeltoError, "resize: size 0x40 of a 32-bit image refused"),
+    (lambda im: im.resize(0, 40), KeltoError, "resize: size 0x40 refused"),
     (lambda im: im.resize(10, 10, mode="lanczos"), ValueError, "resize: mode 'lanczos'"),
     (lambda im: im.resize(2 ** 31, 1), ValueError, "resize: width 2147483648 is outside"),
     (lambda im: im.thumbnail(-1, 5), KeltoError, "thumbnail: size -1x5 refused"),
