@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FilterTestImages.h"
+#include "filters/engine/EffectTable.h"
 
 namespace {
 
@@ -216,13 +217,11 @@ TEST_F(Dispatch, RotateRequest) {
 
 namespace {
 
-// Every request value at the ends of the int range reaches the filters without
+// Every request value at the ends of the int range reaches the effects without
 // harm: the source stays as it was, and a refused request changes nothing.
 TEST_F(Dispatch, ExtremeValuesForEveryId) {
-    std::vector<int> ids;
-    for (int id = 300; id <= 323; ++id) ids.push_back(id);
-    ids.push_back(500);
-    ids.push_back(501);
+    std::vector<int> ids = {323};  // a per-pixel id without a filter
+    for (const kelto::Effect& effect : kelto::kEffects) ids.push_back(effect.id);
     for (DibImage* source : {source24.get(), source32.get()}) {
         ImagePtr sourceBefore = CloneImage(source);
         for (int id : ids) {

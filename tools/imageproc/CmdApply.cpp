@@ -5,6 +5,7 @@
 
 #include "Batch.h"
 #include "Context.h"
+#include "Effects.h"
 #include "FilterRequestBuilder.h"
 #include "FilterRun.h"
 #include "ImageFiles.h"
@@ -28,13 +29,13 @@ bool IsReservedName(const std::string& name) {
     return false;
 }
 
-const FilterEntry& FindFilter(const Catalogue& catalogue, const std::string& nameOrId) {
-    if (const FilterEntry* entry = catalogue.Find(nameOrId)) return *entry;
+const Effect& FindFilter(const std::string& nameOrId) {
+    if (const Effect* effect = FindEffect(nameOrId)) return *effect;
     throw UsageError("unknown filter '" + nameOrId +
                      "' (see 'imageproc filters' for names and ids)");
 }
 
-void RejectExtras(const CLI::App& command, const FilterEntry& filter) {
+void RejectExtras(const CLI::App& command, const Effect& filter) {
     const std::vector<std::string> extras = command.remaining();
     if (extras.empty()) return;
     const std::string& first = extras.front();
@@ -66,7 +67,7 @@ void AddApplyCommand(CLI::App& app, Context& context, bool& failed) {
                       "Send values outside the catalogue's range anyway");
 
     // The parameter options come from the catalogue the library hands out.
-    for (const std::string& name : context.catalogue.ParameterNames()) {
+    for (const std::string& name : ParameterNames()) {
         if (IsReservedName(name)) continue;
         try {
             command
@@ -93,14 +94,14 @@ void AddApplyCommand(CLI::App& app, Context& context, bool& failed) {
         "  imageproc apply Mosaic *.jpg --out-dir mosaics --format png --Depth 12");
 
     command->callback([options, command, &context, &failed] {
-        const FilterEntry& filter = FindFilter(context.catalogue, options->filter);
+        const Effect& filter = FindFilter(options->filter);
         RejectExtras(*command, filter);
         const FilterRequest request = BuildRequest(filter, options->values);
         const std::vector<std::string> outputs = OutputPaths(options->inputs, options->output);
         if (context.verbose)
         {
             const std::string values = DescribeValues(filter, request);
-            PrintNote(filter.name + " (id " + std::to_string(filter.id) + "): " +
+            PrintNote(std::string(filter.name) + " (id " + std::to_string(filter.id) + "): " +
                       (values.empty() ? std::string("no parameters") : values));
         }
         const bool allDone = RunBatch(

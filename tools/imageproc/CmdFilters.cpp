@@ -5,47 +5,48 @@
 #include <memory>
 
 #include "Context.h"
+#include "Effects.h"
 #include "TextEscape.h"
 
 namespace imageproc {
 namespace {
 
-std::string ValuesText(const FilterEntry& entry) {
+std::string ValuesText(const Effect& effect) {
     std::string text;
-    for (const FilterValue& v : entry.values) {
-        if (!text.empty()) text += entry.inCatalogue ? ", " : "; ";
-        if (v.ranged)
-            text += "--" + v.name + " " + std::to_string(v.min) + ".." + std::to_string(v.max) +
-                    " (value " + std::to_string(v.index) + ")";
+    for (const ValueSlot& v : UsedSlots(effect)) {
+        if (!text.empty()) text += effect.listed ? ", " : "; ";
+        if (v.listed)
+            text += "--" + std::string(v.name) + " " + std::to_string(v.min) + ".." +
+                    std::to_string(v.max) + " (value " + std::to_string(v.position) + ")";
         else
-            text += "value " + std::to_string(v.index) + ": " + v.name;
+            text += "value " + std::to_string(v.position) + ": " + v.name;
     }
     return text.empty() ? "-" : text;
 }
 
-void PrintText(const Catalogue& catalogue) {
+void PrintText() {
     std::printf("Catalogue filters (imageproc apply NAME|ID ... --PARAMETER VALUE):\n");
     std::printf("%5s  %-16s %s\n", "ID", "NAME", "PARAMETERS");
-    for (const FilterEntry& e : catalogue.Filters())
-        std::printf("%5d  %-16s %s\n", e.id, e.name.c_str(), ValuesText(e).c_str());
+    for (const Effect* e : ListedEffects())
+        std::printf("%5d  %-16s %s\n", e->id, e->name, ValuesText(*e).c_str());
     std::printf("\nReached by id only (imageproc apply ID ... --value N=V):\n");
-    for (const FilterEntry& e : catalogue.IdOnly())
-        std::printf("%5d  %-16s %s\n", e.id, e.name.c_str(), ValuesText(e).c_str());
+    for (const Effect* e : IdOnlyEffects())
+        std::printf("%5d  %-16s %s\n", e->id, e->name, ValuesText(*e).c_str());
 }
 
-void PrintJson(const Catalogue& catalogue) {
-    auto list = [](const std::vector<FilterEntry>& entries) {
+void PrintJson() {
+    auto list = [](const std::vector<const Effect*>& effects) {
         std::string out = "[";
-        for (const FilterEntry& e : entries) {
+        for (const Effect* e : effects) {
             if (out.size() > 1) out += ",";
-            out += "\n  {\"id\":" + std::to_string(e.id) + ",\"name\":" + JsonString(e.name) +
+            out += "\n  {\"id\":" + std::to_string(e->id) + ",\"name\":" + JsonString(e->name) +
                    ",\"parameters\":[";
             bool first = true;
-            for (const FilterValue& v : e.values) {
+            for (const ValueSlot& v : UsedSlots(*e)) {
                 if (!first) out += ",";
                 first = false;
-                out += "{\"name\":" + JsonString(v.name) + ",\"value\":" + std::to_string(v.index);
-                if (v.ranged)
+                out += "{\"name\":" + JsonString(v.name) + ",\"value\":" + std::to_string(v.position);
+                if (v.listed)
                     out += ",\"min\":" + std::to_string(v.min) + ",\"max\":" + std::to_string(v.max);
                 out += "}";
             }
@@ -53,8 +54,8 @@ void PrintJson(const Catalogue& catalogue) {
         }
         return out + "\n ]";
     };
-    std::printf("{\"filters\":%s,\n \"idOnly\":%s}\n", list(catalogue.Filters()).c_str(),
-                list(catalogue.IdOnly()).c_str());
+    std::printf("{\"filters\":%s,\n \"idOnly\":%s}\n", list(ListedEffects()).c_str(),
+                list(IdOnlyEffects()).c_str());
 }
 
 }  // namespace
@@ -71,9 +72,9 @@ void AddFiltersCommand(CLI::App& app, Context& context) {
         "Examples:\n"
         "  imageproc filters\n"
         "  imageproc filters --json");
-    command->callback([json, &context] {
-        if (*json) PrintJson(context.catalogue);
-        else PrintText(context.catalogue);
+    command->callback([json] {
+        if (*json) PrintJson();
+        else PrintText();
     });
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "Context.h"
+#include "Effects.h"
 #include "FilterRequestBuilder.h"
 #include "FilterRun.h"
 #include "GalleryPage.h"
@@ -48,9 +49,9 @@ const std::map<int32_t, std::map<int, int32_t>>& ShowcaseValues() {
     return values;
 }
 
-std::string FileNameFor(const FilterEntry& filter) {
+std::string FileNameFor(const Effect& filter) {
     std::string name = std::to_string(filter.id) + "-";
-    for (char c : filter.name)
+    for (char c : std::string(filter.name))
         name.push_back(std::isalnum(static_cast<unsigned char>(c))
                            ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
                            : '_');
@@ -99,15 +100,15 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
         const fs::path thumbnails = fs::path(options->folder) / kThumbnailFolder;
         EnsureFolder(thumbnails.string());
 
-        std::vector<const FilterEntry*> effects;
-        for (const auto* list : {&context.catalogue.Filters(), &context.catalogue.IdOnly()})
-            for (const FilterEntry& e : *list)
-                if (e.inGallery) effects.push_back(&e);
+        std::vector<const Effect*> effects;
+        for (const auto& list : {ListedEffects(), IdOnlyEffects()})
+            for (const Effect* e : list)
+                if (!IsGeometry(*e)) effects.push_back(e);
 
         std::vector<GalleryCard> cards;
         Progress progress(static_cast<int>(effects.size()), context.verbose);
         for (std::size_t i = 0; i < effects.size(); ++i) {
-            const FilterEntry& filter = *effects[i];
+            const Effect& filter = *effects[i];
             progress.Step(static_cast<int>(i + 1), filter.name);
             const auto showcase = ShowcaseValues().find(filter.id);
             const FilterRequest request = RequestWithValues(

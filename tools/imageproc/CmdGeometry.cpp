@@ -8,6 +8,7 @@
 
 #include "Batch.h"
 #include "Context.h"
+#include "Effects.h"
 #include "ImageFiles.h"
 #include "IntegerText.h"
 #include "Progress.h"

@@ -1,8 +1,5 @@
-// What every command shares: the catalogue read at start-up and the options
-// of the program itself.
+// What every command shares: the options of the program itself.
 #pragma once
-
-#include "Catalogue.h"
 
 namespace CLI {
 class App;
@@ -11,7 +8,6 @@ class App;
 namespace imageproc {
 
 struct Context {
-    Catalogue catalogue;
     bool verbose = false;
 };
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Catalogue.h"
+#include "Effects.h"
 #include "Kelto_ImageProc.h"
 
 namespace imageproc {
@@ -24,13 +24,13 @@ struct TypedValues {
 // Throws a usage ToolError naming the parameter and the range. Catalogue
 // parameters that are not given take 0, or the nearest end of their range
 // when 0 lies outside it.
-FilterRequest BuildRequest(const FilterEntry& filter, const TypedValues& typed);
+FilterRequest BuildRequest(const Effect& filter, const TypedValues& typed);
 
 // A request from values chosen by the program itself (the gallery); each
 // catalogue value is brought into its range.
-FilterRequest RequestWithValues(const FilterEntry& filter, const std::map<int, int32_t>& values);
+FilterRequest RequestWithValues(const Effect& filter, const std::map<int, int32_t>& values);
 
 // "Radius=8, value 3=20" for messages and the contact sheet.
-std::string DescribeValues(const FilterEntry& filter, const FilterRequest& request);
+std::string DescribeValues(const Effect& filter, const FilterRequest& request);
 
 }  // namespace imageproc

@@ -18,7 +18,6 @@ constexpr int kExitUsage = 2;
 int Run(int argc, char** argv) {
     using namespace imageproc;
     Context context;
-    context.catalogue = Catalogue::Read();
     bool failed = false;
 
     CLI::App app{"Apply the filters, geometry and file formats of the Kelto_ImageProc library "

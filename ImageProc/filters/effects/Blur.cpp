@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compose/Fill.h"
+#include "filters/engine/EffectTable.h"
 #include "image/CheckedSize.h"
 
 namespace kelto {
@@ -322,9 +323,19 @@ int RunBoxBlur(const DibImage& picture, DibImage& output, int64_t offsetX, int64
 
 // ---------------------------------------------------------------- entries
 
+namespace {
+
+// The entries are also called directly, with any request, so each reads the
+// request through the slots of its own row.
+constexpr const Effect& kZoomBlur = EffectWithId(1);
+constexpr const Effect& kMotionBlur = EffectWithId(2);
+constexpr const Effect& kGaussBlur = EffectWithId(3);
+
+}  // namespace
+
 int ApplyZoomBlur(DibImage* destination, DibImage* source, const FilterRequest* request) {
     if (!destination || !request || !IsBlurSource(source)) return 0;
-    const int64_t depth = request->value[0];
+    const int64_t depth = EffectValues(kZoomBlur, *request)[0];
     if (depth == 0) return CopyInto(*destination, *source) ? 1 : 0;
     if (depth < 0) return 1;  // no samples: nothing is written
     try {
@@ -352,11 +363,12 @@ int ApplyZoomBlur(DibImage* destination, DibImage* source, const FilterRequest* 
 
 int ApplyMotionBlur(DibImage* destination, DibImage* source, const FilterRequest* request) {
     if (!destination || !request || !IsBlurSource(source)) return 0;
+    const EffectValues values(kMotionBlur, *request);
     const int width = source->Width();
     // Clamped to at most width - 2 first, then to at least 2.
     const int d = static_cast<int>(
-        std::max<int64_t>(std::min<int64_t>(request->value[0], int64_t{width} - 2), 2));
-    const bool leftward = request->value[3] == 1;
+        std::max<int64_t>(std::min<int64_t>(values[0], int64_t{width} - 2), 2));
+    const bool leftward = values[1] == 1;
     if (!CopyInto(*destination, *source)) return 0;
     if (width < 3) return 1;
     const bool fits32 = uint64_t{255} * static_cast<uint64_t>(d) <= 0xFFFFFFFFull;
@@ -376,7 +388,7 @@ int ApplyMotionBlur(DibImage* destination, DibImage* source, const FilterRequest
 
 int ApplyGaussBlur(DibImage* destination, DibImage* source, const FilterRequest* request) {
     if (!destination || !request || !IsBlurSource(source)) return 0;
-    const int64_t window = std::max<int64_t>(request->value[0], 2);
+    const int64_t window = std::max<int64_t>(EffectValues(kGaussBlur, *request)[0], 2);
     // A destination without pixels has nothing to blur into: it is kept as
     // the host gave it, and the call still succeeds.
     if (destination->Width() == 0 || destination->Height() == 0) return 1;

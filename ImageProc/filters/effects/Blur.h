@@ -6,24 +6,26 @@
 #include <memory>
 
 #include "Kelto_ImageProc.h"
+#include "filters/effects/EffectRunners.h"
 #include "image/DibImage.h"
 
 namespace kelto {
 
-// Request entries (ids 1, 2 and 3). Each returns 0 and changes nothing for a
-// missing image or request, a source without header or pixels, or a source
-// below 24 bits; otherwise 1. A destination that does not have the source's
-// shape is first re-created as a copy of the source, except that the box blur
-// leaves a destination of width or height 0 (or without header) unchanged.
-
-// Averages samples along the ray from the centre through each pixel, outward,
-// in steps of 1/50 of the pixel's offset; value 0 is the number of samples.
-int ApplyZoomBlur(DibImage* destination, DibImage* source, const FilterRequest* request);
-// Running mean of value 0 pixels along each row, leftward when value 3 is 1.
-int ApplyMotionBlur(DibImage* destination, DibImage* source, const FilterRequest* request);
-// Alpha-weighted mean over a square window of side value 0 (at least 2),
-// centred, with everything outside the picture transparent.
-int ApplyGaussBlur(DibImage* destination, DibImage* source, const FilterRequest* request);
+// The request entries ApplyZoomBlur, ApplyMotionBlur and ApplyGaussBlur (ids
+// 1, 2 and 3, declared with the other runners). Each returns 0 and changes
+// nothing for a missing image or request, a source without header or pixels,
+// or a source below 24 bits; otherwise 1. A destination that does not have the
+// source's shape is first re-created as a copy of the source, except that the
+// box blur leaves a destination of width or height 0 (or without header)
+// unchanged.
+//
+// - Zoom: averages samples along the ray from the centre through each pixel,
+//   outward, in steps of 1/50 of the pixel's offset; the depth is the number
+//   of samples.
+// - Motion: running mean of depth pixels along each row, leftward when the
+//   direction is 1.
+// - Gauss: alpha-weighted mean over a square window of side radius (at least
+//   2), centred, with everything outside the picture transparent.
 
 // A 32-bit copy of source with transparent white (0x00FFFFFF) margins. A 24-bit
 // source is widened to opaque pixels. Null for negative margins, a source that

@@ -7,6 +7,7 @@
 #include "compose/AlphaBlend.h"
 #include "compose/Fill.h"
 #include "filters/effects/Blur.h"
+#include "filters/engine/EffectTable.h"
 #include "geometry/Resize.h"
 #include "image/CheckedSize.h"
 
@@ -14,6 +15,10 @@ namespace kelto {
 namespace {
 
 constexpr int kBilinear = 2;
+
+// The entry is also called directly, with any request, so it reads the
+// request through the slots of its own row.
+constexpr const Effect& kDropShadow = EffectWithId(4);
 
 bool HasDepth(const DibImage& image, int bitCount) {
     return image.HasPixels() && image.BitCount() == bitCount;
@@ -30,16 +35,17 @@ int64_t CanvasExtent(int size, int offset, int64_t half) {
 }  // namespace
 
 DropShadowParams DropShadowParams::FromRequest(const FilterRequest& request) {
+    const EffectValues values(kDropShadow, request);
     DropShadowParams params;
-    const uint32_t colour = static_cast<uint32_t>(request.value[3]);
-    params.blur = request.value[4];
+    params.opacity = values[0];
+    const uint32_t colour = static_cast<uint32_t>(values[1]);
     params.colour[0] = static_cast<uint8_t>(colour >> 16);  // blue
     params.colour[1] = static_cast<uint8_t>(colour >> 8);   // green
     params.colour[2] = static_cast<uint8_t>(colour);        // red
     params.colour[3] = static_cast<uint8_t>(colour >> 24);
-    params.opacity = request.value[0];
-    params.offsetX = request.value[5];
-    params.offsetY = request.value[6];
+    params.blur = values[2];
+    params.offsetX = values[3];
+    params.offsetY = values[4];
     return params;
 }
 

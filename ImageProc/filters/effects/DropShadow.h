@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Kelto_ImageProc.h"
+#include "filters/effects/EffectRunners.h"
 #include "image/DibImage.h"
 
 namespace kelto {
@@ -17,18 +18,18 @@ struct DropShadowParams {
     int offsetX = 0;  // shadow position relative to the picture, right
     int offsetY = 0;  // and down
 
-    // Value 4 blur, value 3 colour (red in bits 0-7, green 8-15, blue 16-23,
-    // the top byte spare), value 0 opacity, values 5 and 6 the offsets.
+    // The values of the drop shadow's row: opacity, colour (red in bits 0-7,
+    // green 8-15, blue 16-23, the top byte spare), blur and the two offsets.
     static DropShadowParams FromRequest(const FilterRequest& request);
 };
 
-// Replaces destination by a canvas of (W + |offset x| + half) x (H + |offset y|
+// ApplyDropShadow (declared with the other runners) replaces destination by a
+// canvas of (W + |offset x| + half) x (H + |offset y|
 // + half) pixels, half = max(blur, 2) / 2: the blurred silhouette of the
 // source's alpha in the shadow colour, with the source composited over it.
 // 0 for a missing image or request, a source without pixels or below 24 bits
 // (24-bit sources count as opaque), or a canvas that cannot be allocated;
 // 1 with nothing changed when the destination is not a 32-bit image.
-int ApplyDropShadow(DibImage* destination, DibImage* source, const FilterRequest* request);
 
 // Replaces a 24- or 32-bit image by its blurred shadow of (W + half) x
 // (H + half) pixels at 32 bits. 0, image unchanged, when it cannot be built.

@@ -1,20 +1,9 @@
 #include "filters/engine/Catalogue.h"
 
-#include <initializer_list>
-
-#include "filters/engine/RequestValues.h"
+#include <array>
 
 namespace kelto {
 namespace {
-
-namespace rv = request_values;
-
-struct ParamDecl {
-    int position = -1;  // -1: no parameter
-    const char* name = "";
-    int min = 0;
-    int max = 0;
-};
 
 // Copies an ASCII name into a zero-filled UTF-16 field.
 template <size_t N>
@@ -23,61 +12,43 @@ constexpr void CopyName(KeltoChar (&field)[N], const char* name) {
         field[i] = static_cast<KeltoChar>(name[i]);
 }
 
-// A record with the given enabled descriptors. Records with blankFirst carry a
-// disabled descriptor 0 (empty name, max 255, min 0) in front of parameters
-// placed at later request values.
-constexpr FilterItem Item(int id, const char* name, bool blankFirst, ParamDecl a = {},
-                          ParamDecl b = {}, ParamDecl c = {}) {
+// A record with a descriptor for each listed slot. Records whose parameters
+// all sit at later request values carry a disabled descriptor 0 in front of
+// them (empty name, max 255, min 0).
+constexpr FilterItem RecordOf(const Effect& effect) {
     FilterItem item{};
-    item.id = id;
-    CopyName(item.name, name);
-    if (blankFirst) item.params[0].max = 255;
-    for (const ParamDecl& p : {a, b, c}) {
-        if (p.position < 0) continue;
-        FilterParamInfo& info = item.params[p.position];
+    item.id = effect.id;
+    CopyName(item.name, effect.name);
+    bool anyListed = false, listedFirst = false;
+    for (const ValueSlot& slot : effect.slots) {
+        if (!slot.listed) continue;
+        anyListed = true;
+        listedFirst = listedFirst || slot.position == 0;
+        FilterParamInfo& info = item.params[slot.position];
         info.enabled = 1;
-        CopyName(info.name, p.name);
-        info.max = p.max;
-        info.min = p.min;
+        CopyName(info.name, slot.name);
+        info.max = slot.max;
+        info.min = slot.min;
     }
+    if (anyListed && !listedFirst) item.params[0].max = 255;
     return item;
 }
 
-constexpr bool kBlankFirst = true;
+constexpr std::array<FilterItem, kCatalogueSize> MakeCatalogue() {
+    std::array<FilterItem, kCatalogueSize> records{};
+    size_t next = 0;
+    for (const Effect& effect : kEffects)
+        if (effect.listed) records[next++] = RecordOf(effect);
+    return records;
+}
 
-constexpr FilterItem kCatalogue[kCatalogueSize] = {
-    Item(1, "ZoomBlur", false, {rv::ZoomBlur::depth, "Depth", 0, 255}),
-    Item(2, "MotionBlur", false, {rv::MotionBlur::depth, "Depth", 0, 50},
-         {rv::MotionBlur::direction, "Direction", 0, 1}),
-    Item(3, "GaussBlur", false, {rv::GaussBlur::radius, "Radius", 1, 60}),
-    Item(300, "Invert", false),
-    Item(301, "GrayScale", false),
-    Item(302, "Threshold", false, {rv::Threshold::level, "Depth", 0, 255}),
-    Item(303, "FlipVertical", false),
-    Item(305, "Emboss", false, {rv::Emboss::depth, "Depth", 1, 20}),
-    Item(306, "Splash", false, {rv::Splash::spread, "Depth", 0, 60}),
-    Item(307, "Mosaic", false, {rv::Mosaic::blockSize, "Depth", 1, 60}),
-    Item(308, "OilPaint", false, {rv::OilPaint::radius, "Depth", 0, 10}),
-    Item(309, "Add3dGrid", kBlankFirst, {rv::Grid3D::gridSize, "GridSize", 3, 255},
-         {rv::Grid3D::depth, "GridDepth", 1, 255}),
-    Item(311, "GradientRadial", false),
-    Item(312, "Gamma", false, {rv::Gamma::gamma, "Depth", 1, 10}),
-    Item(314, "Ribbon", kBlankFirst, {rv::Ribbon::swing, "swing", 1, 100},
-         {rv::Ribbon::frequency, "frequency", 1, 255}),
-    Item(315, "Halftone", false),
-    Item(316, "Brightness", kBlankFirst, {rv::Brightness::percentage, "brightness", -100, 100}),
-    Item(317, "Contrast", kBlankFirst, {rv::Contrast::percentage, "balance", -100, 100}),
-    Item(318, "ColorTone", kBlankFirst, {rv::ColorTone::red, "R_Value", 0, 255},
-         {rv::ColorTone::green, "G_Value", 0, 255}, {rv::ColorTone::blue, "B_Value", 0, 255}),
-    Item(319, "HueSaturation", kBlankFirst, {rv::HueSaturation::hue, "Hue", -180, 180},
-         {rv::HueSaturation::saturation, "Saturation", -100, 100}),
-};
+constexpr std::array<FilterItem, kCatalogueSize> kCatalogue = MakeCatalogue();
 
 }  // namespace
 
 const FilterItem* CatalogueRecord(int index) {
     if (index < 0 || index >= kCatalogueSize) return nullptr;
-    return &kCatalogue[index];
+    return &kCatalogue[static_cast<size_t>(index)];
 }
 
 const FilterItem* FindCatalogueRecord(int filterId) {

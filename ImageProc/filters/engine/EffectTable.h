@@ -1,0 +1,153 @@
+// Every effect the dispatcher serves, one row per request id, in ascending id
+// order. The catalogue records, the dispatcher and the imageproc tool's labels
+// are all made from these rows; an effect is added with a row here and its
+// runner (EffectRunners.h).
+//
+// A slot is {position, name, min, max, listed, default}. The catalogue lists
+// the rows marked kListed, in this order, with a descriptor for each listed
+// slot at the slot's position.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "filters/effects/EffectRunners.h"
+#include "filters/engine/Effect.h"
+
+namespace kelto {
+
+inline constexpr Effect kEffects[] = {
+    {1, "ZoomBlur", kListed, WholeImage(ApplyZoomBlur), {{0, "Depth", 0, 255, kListed, 24}}},
+    {2, "MotionBlur", kListed, WholeImage(ApplyMotionBlur),
+     {{0, "Depth", 0, 50, kListed, 24}, {3, "Direction", 0, 1, kListed, 0}}},
+    {3, "GaussBlur", kListed, WholeImage(ApplyGaussBlur), {{0, "Radius", 1, 60, kListed, 8}}},
+    {4, "DropShadow", kIdOnly, WholeImage(ApplyDropShadow),
+     {{0, "opacity, percent", 0, 100, kIdOnly, 70},
+      {3, "colour 0xBBGGRR", 0, 0xFFFFFF, kIdOnly, 0x000000},
+      {4, "blur window", 0, 180, kIdOnly, 12},
+      {5, "offset x", -100, 100, kIdOnly, 10},
+      {6, "offset y", -100, 100, kIdOnly, 10}}},
+    {300, "Invert", kListed, PerPixel(RunInvert), {}},
+    {301, "GrayScale", kListed, PerPixel(RunGrayScale), {}},
+    {302, "Threshold", kListed, PerPixel(RunThreshold), {{0, "Depth", 0, 255, kListed, 128}}},
+    {303, "FlipVertical", kListed, PerPixel(RunFlipVertical), {}},
+    {304, "FlipHorizontal", kIdOnly, PerPixel(RunFlipHorizontal), {}},
+    {305, "Emboss", kListed, PerPixel(RunEmboss), {{0, "Depth", 1, 20, kListed, 4}}},
+    {306, "Splash", kListed, PerPixel(RunSplash), {{0, "Depth", 0, 60, kListed, 20}}},
+    {307, "Mosaic", kListed, PerPixel(RunMosaic), {{0, "Depth", 1, 60, kListed, 12}}},
+    {308, "OilPaint", kListed, PerPixel(RunOilPaint, OilPaintFits),
+     {{0, "Depth", 0, 10, kListed, 5}}},
+    {309, "Add3dGrid", kListed, PerPixel(RunAdd3dGrid),
+     {{3, "GridSize", 3, 255, kListed, 32}, {4, "GridDepth", 1, 255, kListed, 48}}},
+    {310, "WhirlPinch", kIdOnly, PerPixel(RunWhirlPinch),
+     {{3, "whirl, degrees", -360, 360, kIdOnly, 120},
+      {4, "pinch, hundredths", -100, 100, kIdOnly, 30}}},
+    {311, "GradientRadial", kListed, PerPixel(RunGradientRadial), {}},
+    {312, "Gamma", kListed, PerPixel(RunGamma), {{0, "Depth", 1, 10, kListed, 2}}},
+    {313, "Rotate90", kIdOnly, PerPixel(RunRotate90), {}},
+    {314, "Ribbon", kListed, PerPixel(RunRibbon),
+     {{3, "swing", 1, 100, kListed, 30}, {4, "frequency", 1, 255, kListed, 4}}},
+    {315, "Halftone", kListed, PerPixel(RunHalftone), {}},
+    {316, "Brightness", kListed, PerPixel(RunBrightness),
+     {{3, "brightness", -100, 100, kListed, 40}}},
+    {317, "Contrast", kListed, PerPixel(RunContrast), {{3, "balance", -100, 100, kListed, 50}}},
+    {318, "ColorTone", kListed, PerPixel(RunColorTone),
+     {{3, "R_Value", 0, 255, kListed, 230},
+      {4, "G_Value", 0, 255, kListed, 160},
+      {5, "B_Value", 0, 255, kListed, 60}}},
+    {319, "HueSaturation", kListed, PerPixel(RunHueSaturation),
+     {{3, "Hue", -180, 180, kListed, 120}, {4, "Saturation", -100, 100, kListed, 30}}},
+    {320, "Halo", kIdOnly, PerPixel(RunHalo, HaloFits),
+     {{0, "radius", 1, 1000, kIdOnly, 100},
+      {3, "centre level", 0, 255, kIdOnly, 255},
+      {4, "edge level", 0, 255, kIdOnly, 0}}},
+    {321, "FixedColorTone", kIdOnly, PerPixel(RunFixedColorTone), {}},
+    {322, "BevelFrame", kIdOnly, PerPixel(RunBevelFrame),
+     {{3, "frame width", 0, 100, kIdOnly, 24}, {4, "bevel width", 0, 100, kIdOnly, 8}}},
+    {500, "Resize", kIdOnly, Geometry(RunResize),
+     {{2, "mode: 0/2 bilinear, 1 nearest, 3 bicubic", 0, 3, kIdOnly, 3},
+      {3, "width", 1, 10000, kIdOnly, 320},
+      {4, "height", 1, 10000, kIdOnly, 240}}},
+    {501, "Rotate", kIdOnly, Geometry(RunRotate),
+     {{1, "angle, degrees", -360, 360, kIdOnly, 30},
+      {2, "smooth when not 0", 0, 1, kIdOnly, 1}}},
+};
+
+constexpr std::size_t kEffectCount = sizeof kEffects / sizeof kEffects[0];
+
+// Ids 300 to 499 are per-pixel requests; those without a row have no filter,
+// and their result is a plain copy of the source.
+constexpr bool IsPixelRequestId(int32_t id) { return id >= 300 && id <= 499; }
+
+// The row of id, or null.
+constexpr const Effect* FindEffect(int32_t id) {
+    for (const Effect& effect : kEffects)
+        if (effect.id == id) return &effect;
+    return nullptr;
+}
+
+// The row of an id that has one, for the runners that are also entries of
+// their own; an id without a row does not compile.
+constexpr const Effect& EffectWithId(int32_t id) {
+    const Effect* effect = FindEffect(id);
+    if (effect == nullptr) throw "no effect has this id";
+    return *effect;
+}
+
+namespace detail {
+
+constexpr bool RowsAreSound() {
+    for (std::size_t i = 0; i < kEffectCount; ++i) {
+        const Effect& e = kEffects[i];
+        if (i > 0 && kEffects[i - 1].id >= e.id) return false;  // ascending, unique
+        const bool perPixel = e.run.kind == EffectKind::PerPixel;
+        if (perPixel != IsPixelRequestId(e.id)) return false;
+        bool unused = false;  // slots are used from the first on
+        for (const ValueSlot& slot : e.slots) {
+            if (slot.position == kNoValue) {
+                unused = true;
+                continue;
+            }
+            if (unused || slot.position < 0 || slot.position >= kRequestValueCount) return false;
+            if (slot.listed && !e.listed) return false;
+            if (slot.min > slot.max) return false;
+            for (const ValueSlot& other : e.slots)
+                if (&other != &slot && other.position == slot.position) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace detail
+
+static_assert(detail::RowsAreSound(),
+              "rows in ascending id order, per-pixel exactly for ids 300 to 499, each slot at "
+              "its own position, listed slots only in listed rows");
+
+// The rows without their runners, for a host built from this source (the
+// imageproc tool) that wants the names and values: made at compile time, so
+// reading it links nothing of the library.
+struct EffectInfo {
+    int32_t id = 0;
+    const char* name = "";
+    bool listed = false;
+    EffectKind kind = EffectKind::PerPixel;
+    ValueSlot slots[kRequestValueCount];
+};
+
+constexpr std::array<EffectInfo, kEffectCount> DescribeEffects() {
+    std::array<EffectInfo, kEffectCount> infos{};
+    for (std::size_t i = 0; i < kEffectCount; ++i) {
+        const Effect& e = kEffects[i];
+        infos[i].id = e.id;
+        infos[i].name = e.name;
+        infos[i].listed = e.listed;
+        infos[i].kind = e.run.kind;
+        for (int s = 0; s < kRequestValueCount; ++s) infos[i].slots[s] = e.slots[s];
+    }
+    return infos;
+}
+
+inline constexpr std::array<EffectInfo, kEffectCount> kEffectInfos = DescribeEffects();
+
+}  // namespace kelto
