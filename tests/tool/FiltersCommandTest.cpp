@@ -3,6 +3,7 @@
 
 #include "JsonReader.h"
 #include "ToolTestSupport.h"
+#include "filters/engine/EffectTable.h"
 
 namespace tooltest {
 namespace {
@@ -66,12 +67,13 @@ TEST(FiltersCommand, JsonListsExactlyTheLibraryCatalogue) {
     }
 
     // The effects without a record are listed apart, by id.
-    std::set<int> idOnly;
+    std::set<int> idOnly, unlisted;
     for (const Json& entry : (*json)["idOnly"].items) idOnly.insert(entry["id"].Int());
-    for (int id : {4, 304, 310, 313, 320, 321, 322}) {
-        EXPECT_TRUE(idOnly.count(id)) << id;
-        EXPECT_FALSE(records.count(id)) << id;
-    }
+    for (const kelto::EffectInfo& effect : kelto::kEffectInfos)
+        if (!effect.listed) unlisted.insert(effect.id);
+    EXPECT_EQ(idOnly, unlisted);
+    for (int id : unlisted) EXPECT_FALSE(records.count(id)) << id;
+    for (int id : {4, 304, 310, 313, 320, 321, 322, 500, 501}) EXPECT_TRUE(idOnly.count(id)) << id;
 }
 
 TEST(FiltersCommand, TextShowsEachParameterWithRangeAndRequestValue) {

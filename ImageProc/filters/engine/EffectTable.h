@@ -79,19 +79,26 @@ constexpr std::size_t kEffectCount = sizeof kEffects / sizeof kEffects[0];
 // and their result is a plain copy of the source.
 constexpr bool IsPixelRequestId(int32_t id) { return id >= 300 && id <= 499; }
 
+// Rows are found by index: the instrumented builds do not take comparisons of
+// addresses as constant.
+constexpr std::size_t IndexOfEffect(int32_t id) {
+    for (std::size_t i = 0; i < kEffectCount; ++i)
+        if (kEffects[i].id == id) return i;
+    return kEffectCount;
+}
+
 // The row of id, or null.
 constexpr const Effect* FindEffect(int32_t id) {
-    for (const Effect& effect : kEffects)
-        if (effect.id == id) return &effect;
-    return nullptr;
+    const std::size_t i = IndexOfEffect(id);
+    return i < kEffectCount ? &kEffects[i] : nullptr;
 }
 
 // The row of an id that has one, for the runners that are also entries of
 // their own; an id without a row does not compile.
 constexpr const Effect& EffectWithId(int32_t id) {
-    const Effect* effect = FindEffect(id);
-    if (effect == nullptr) throw "no effect has this id";
-    return *effect;
+    const std::size_t i = IndexOfEffect(id);
+    if (i == kEffectCount) throw "no effect has this id";
+    return kEffects[i];
 }
 
 namespace detail {
@@ -103,7 +110,8 @@ constexpr bool RowsAreSound() {
         const bool perPixel = e.run.kind == EffectKind::PerPixel;
         if (perPixel != IsPixelRequestId(e.id)) return false;
         bool unused = false;  // slots are used from the first on
-        for (const ValueSlot& slot : e.slots) {
+        for (int s = 0; s < kRequestValueCount; ++s) {
+            const ValueSlot& slot = e.slots[s];
             if (slot.position == kNoValue) {
                 unused = true;
                 continue;
@@ -111,8 +119,8 @@ constexpr bool RowsAreSound() {
             if (unused || slot.position < 0 || slot.position >= kRequestValueCount) return false;
             if (slot.listed && !e.listed) return false;
             if (slot.min > slot.max) return false;
-            for (const ValueSlot& other : e.slots)
-                if (&other != &slot && other.position == slot.position) return false;
+            for (int t = 0; t < s; ++t)
+                if (e.slots[t].position == slot.position) return false;
         }
     }
     return true;
