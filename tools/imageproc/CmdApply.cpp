@@ -66,7 +66,7 @@ void AddApplyCommand(CLI::App& app, Context& context, bool& failed) {
     command->add_flag("--force", options->values.force,
                       "Send values outside the catalogue's range anyway");
 
-    // The parameter options come from the catalogue the library hands out.
+    // The parameter options are the listed values of the effect table.
     for (const std::string& name : ParameterNames()) {
         if (IsReservedName(name)) continue;
         try {
