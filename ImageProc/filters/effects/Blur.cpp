@@ -9,6 +9,7 @@
 #include "compose/Fill.h"
 #include "filters/engine/EffectTable.h"
 #include "image/CheckedSize.h"
+#include "image/StableSource.h"
 
 namespace kelto {
 namespace {
@@ -341,12 +342,8 @@ int ApplyZoomBlur(DibImage* destination, DibImage* source, const FilterRequest* 
     try {
         // Later pixels must sample the picture as it was, not blurred ones.
         std::unique_ptr<DibImage> privateCopy;
-        const DibImage* picture = source;
-        if (destination == source) {
-            privateCopy.reset(new DibImage());
-            if (!privateCopy->CopyFrom(*source)) return 0;
-            picture = privateCopy.get();
-        }
+        const DibImage* picture = StableSource(*destination, *source, privateCopy);
+        if (picture == nullptr) return 0;
         if (!PrepareDestination(*destination, *picture, false)) return 0;
         // Without the centre pixel, a pixel's samples stop within about 50 times
         // the picture's size, so the accumulators' range follows from both.
@@ -443,12 +440,8 @@ int AlphaBoxBlurClipped(const DibImage& picture, DibImage& output, int64_t offse
     try {
         // Rows already written must not be read back as picture rows.
         std::unique_ptr<DibImage> privateCopy;
-        const DibImage* source = &picture;
-        if (&picture == &output) {
-            privateCopy.reset(new DibImage());
-            if (!privateCopy->CopyFrom(picture)) return 0;
-            source = privateCopy.get();
-        }
+        const DibImage* source = StableSource(output, picture, privateCopy);
+        if (source == nullptr) return 0;
         // The largest sum covers min(window, size) columns and rows of bytes.
         const uint64_t cols = static_cast<uint64_t>(std::min<int64_t>(window, picture.Width()));
         const uint64_t rows = static_cast<uint64_t>(std::min<int64_t>(window, picture.Height()));

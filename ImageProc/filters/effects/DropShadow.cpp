@@ -10,6 +10,7 @@
 #include "filters/engine/EffectTable.h"
 #include "geometry/Resize.h"
 #include "image/CheckedSize.h"
+#include "image/StableSource.h"
 
 namespace kelto {
 namespace {
@@ -74,11 +75,8 @@ int BuildShadowImage(DibImage& image, int blur) {
 int AlphaToGray24(const DibImage* source, DibImage* target) {
     if (!source || !target || !HasDepth(*source, 32)) return 0;
     std::unique_ptr<DibImage> privateCopy;
-    if (source == target) {
-        privateCopy = NewImage();
-        if (!privateCopy || !privateCopy->CopyFrom(*source)) return 0;
-        source = privateCopy.get();
-    }
+    source = StableSource(*target, *source, privateCopy);
+    if (source == nullptr) return 0;
     const int width = source->Width(), height = source->Height();
     if (!target->SetContent(width, height, 24) || !target->HasPixels()) return 0;
     for (int y = 0; y < height; ++y) {

@@ -1,6 +1,9 @@
 #include "filters/engine/Dispatch.h"
 
+#include <memory>
+
 #include "filters/engine/EffectTable.h"
+#include "image/StableSource.h"
 
 namespace kelto {
 namespace {
@@ -28,10 +31,10 @@ int ApplyPixelRequest(DibImage& destination, const DibImage& source, const Effec
 int ApplyGeometryRequest(DibImage& destination, const DibImage& source, const Effect& effect,
                          const FilterRequest& request) {
     if (!IsFilterableSource(source)) return 0;
-    DibImage privateCopy;
-    if (&destination == &source && !privateCopy.CopyFrom(source)) return 0;
-    const DibImage& picture = &destination == &source ? privateCopy : source;
-    return effect.run.geometry(destination, picture, EffectValues(effect, request));
+    std::unique_ptr<DibImage> copy;
+    const DibImage* picture = StableSource(destination, source, copy);
+    if (picture == nullptr) return 0;
+    return effect.run.geometry(destination, *picture, EffectValues(effect, request));
 }
 
 }  // namespace
