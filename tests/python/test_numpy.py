@@ -10,9 +10,11 @@ from kelto_imageproc._library import lib
 
 from conftest import picture, stored
 
-# Shapes that cross the 16-row conversion blocks and give padded rows.
+# Shapes that cross the 16-row conversion blocks and give padded rows; the
+# largest is converted in two halves on two threads, into huge pages.
 ROUND_TRIPS = [
     ("rgba", (35, 21, 4)),
+    ("rgba", (1025, 1024, 4)),
     ("bgra", (35, 21, 4)),
     ("rgb", (17, 5, 3)),
     ("bgr", (3, 6, 3)),
