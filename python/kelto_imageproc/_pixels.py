@@ -77,18 +77,17 @@ def _swap_rows(source, target):
     red, green and blue in place; alpha comes back from the source. Blocks of
     rows keep the four steps in cache."""
     height, width = source.shape[:2]
+    words_in, words_out = _words(source), _words(target)
     alpha = np.empty((_SWAP_ROWS, width), np.uint32)
     for y in range(0, height, _SWAP_ROWS):
-        block = source[y:y + _SWAP_ROWS]
-        words_in = _words(block)
-        if words_in is None:
-            words_in = _words(np.ascontiguousarray(block))
-        words_out = _words(target[y:y + _SWAP_ROWS])
-        a = alpha[:len(words_in)]
-        words_out[...] = words_in.view(">u4")
-        np.right_shift(words_out, 8, out=words_out)
-        np.bitwise_and(words_in, 0xFF000000, out=a)
-        np.bitwise_or(words_out, a, out=words_out)
+        block = words_in[y:y + _SWAP_ROWS] if words_in is not None else _words(
+            np.ascontiguousarray(source[y:y + _SWAP_ROWS]))
+        out = words_out[y:y + _SWAP_ROWS]
+        a = alpha[:len(block)]
+        out[...] = block.view(">u4")
+        np.right_shift(out, 8, out=out)
+        np.bitwise_and(block, 0xFF000000, out=a)
+        np.bitwise_or(out, a, out=out)
 
 
 def copy_channels(source, target, stored):

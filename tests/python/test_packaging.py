@@ -81,6 +81,6 @@ def test_readme_example_runs(tmp_path):
     example = re.search(r"## From Python.*?```python\n(.*?)```", readme, re.S).group(1)
     (tmp_path / "samples").mkdir()
     shutil.copy(SAMPLE, tmp_path / "samples")
-    subprocess.run([sys.executable, "-c", example], check=True, cwd=tmp_path,
-                   env=dict(os.environ))
+    environment = dict(os.environ, PYTHONPATH=str(SOURCE_DIR / "python"))
+    subprocess.run([sys.executable, "-c", example], check=True, cwd=tmp_path, env=environment)
     assert (tmp_path / "soft.png").read_bytes().startswith(b"\x89PNG")
