@@ -110,6 +110,10 @@ def _load():
         except OSError as error:
             tried.append(f"{path} ({error})")
             continue
+        missing = [name for name in _SIGNATURES if not hasattr(library, name)]
+        if missing:
+            tried.append(f"{path} (lacks {missing[0]}: not this library)")
+            continue
         for name, (result, arguments) in _SIGNATURES.items():
             function = getattr(library, name)
             function.restype = result

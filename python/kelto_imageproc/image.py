@@ -208,6 +208,11 @@ class Image:
         _pixels.copy_channels(pixels, result, stored)
         return result
 
+    def __array__(self, dtype=None):
+        """np.asarray(image): to_numpy() in RGB(A) order."""
+        pixels = self.to_numpy()
+        return pixels if dtype is None else pixels.astype(dtype)
+
     # Files --------------------------------------------------------------
 
     def save(self, path, format=None):

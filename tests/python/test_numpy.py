@@ -34,6 +34,8 @@ def test_round_trip_keeps_every_byte_and_stores_rows_bottom_up(order, shape):
     back = image.to_numpy(order=order)
     assert back.dtype == np.uint8 and back.shape == shape
     assert np.array_equal(back, array)
+    if order == "rgba":
+        assert np.array_equal(np.asarray(image), array)
 
     # The stored layout, read through C: row y from the top at (height-1-y) * pitch,
     # blue first unless the array was already in that order.

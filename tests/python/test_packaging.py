@@ -84,3 +84,17 @@ def test_readme_example_runs(tmp_path):
     environment = dict(os.environ, PYTHONPATH=str(SOURCE_DIR / "python"))
     subprocess.run([sys.executable, "-c", example], check=True, cwd=tmp_path, env=environment)
     assert (tmp_path / "soft.png").read_bytes().startswith(b"\x89PNG")
+
+
+@pytest.mark.parametrize("library, message", [
+    ("/nonexistent/libKelto_ImageProc.so.1", "no such file"),
+    ("libc.so.6", "lacks DICreate: not this library"),
+])
+def test_a_library_that_cannot_serve_is_reported(tmp_path, library, message):
+    done = subprocess.run([sys.executable, "-c", "import kelto_imageproc"], capture_output=True,
+                          text=True, cwd=tmp_path,
+                          env=clean_environment(KELTO_IMAGEPROC_LIBRARY=library,
+                                                PYTHONPATH=str(SOURCE_DIR / "python")))
+    assert done.returncode != 0
+    assert "kelto_imageproc cannot load the library; tried: " + library in done.stderr
+    assert message in done.stderr
