@@ -5,11 +5,14 @@ export DEBIAN_FRONTEND=noninteractive
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 # Wine (32-bit) runs the Windows DLL's host test.
+# OpenCV and pixman are peers that bench/peers measures against, nothing else;
+# python3 turns those measurements into the ratio table and chart.
 $SUDO dpkg --add-architecture i386
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
+  libopencv-dev libpixman-1-dev python3 \
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev libcairo2-dev \
   libcli11-dev \
   python3-numpy python3-pytest python3-venv python3-setuptools \
