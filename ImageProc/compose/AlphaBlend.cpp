@@ -3,8 +3,10 @@
 #include <cstring>
 #include <memory>
 
+#include "compose/BlendRows.h"
 #include "compose/Clip.h"
 #include "compose/PixelMath.h"
+#include "image/KernelLevel.h"
 #include "image/StableSource.h"
 
 namespace kelto {
@@ -17,22 +19,6 @@ bool IsPercent(int v) { return v >= 0 && v <= 100; }
 // Beyond this the merge's products of two weights would leave 64 bits.
 constexpr int kWideOpacityLimit = 1000000;
 bool IsWideOpacity(int v) { return v >= -kWideOpacityLimit && v <= kWideOpacityLimit; }
-
-// With 0 <= opacity <= 100 every value fits 16 bits: a * opacity <= 25500, whose
-// quotient by 100 is exactly (x * 5243) >> 19, and each channel sum
-// s * k + d * (255 - k) <= 65025. Written on 16-bit values the row vectorises.
-void BlendRow(uint8_t* __restrict d, const uint8_t* __restrict s, int width, int opacity) {
-    const uint16_t op = static_cast<uint16_t>(opacity);
-    for (int i = 0; i < width; ++i) {
-        const uint16_t product = static_cast<uint16_t>(s[4 * i + 3] * op);
-        const uint16_t k = static_cast<uint16_t>((uint32_t{product} * 5243u) >> 19);
-        const uint16_t inv = static_cast<uint16_t>(255 - k);
-        for (int c = 0; c < 3; ++c) {
-            const uint16_t x = static_cast<uint16_t>(s[4 * i + c] * k + d[4 * i + c] * inv);
-            d[4 * i + c] = static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8);
-        }
-    }
-}
 
 void BlendRowWide(uint8_t* d, const uint8_t* s, int width, int64_t opacity) {
     for (int i = 0; i < width; ++i, d += 4, s += 4) {
@@ -154,7 +140,43 @@ bool BothThirtyTwoBit(const DibImage& a, const DibImage& b) {
     return a.HasPixels() && b.HasPixels() && a.BitCount() == 32 && b.BitCount() == 32;
 }
 
+const KernelSet<blend_rows::BlendFn> kBlendKernels{
+    blend_rows::BlendPlain, KELTO_SSE2_KERNEL(blend_rows::BlendSse2),
+    KELTO_AVX2_KERNEL(blend_rows::BlendAvx2)};
+
+const KernelSet<blend_rows::MergeFn> kMergeKernels{
+    blend_rows::MergePlain, KELTO_SSE2_KERNEL(blend_rows::MergeSse2),
+    KELTO_AVX2_KERNEL(blend_rows::MergeAvx2)};
+
 }  // namespace
+
+namespace blend_rows {
+
+// With 0 <= opacity <= 100 every value fits 16 bits: a * opacity <= 25500, whose
+// quotient by 100 is exactly (x * 5243) >> 19, and each channel sum
+// s * k + d * (255 - k) <= 65025. Written on 16-bit values the row vectorises.
+void BlendPlain(uint8_t* __restrict d, const uint8_t* __restrict s, int width, int opacity) {
+    const uint16_t op = static_cast<uint16_t>(opacity);
+    for (int i = 0; i < width; ++i) {
+        const uint16_t product = static_cast<uint16_t>(s[4 * i + 3] * op);
+        const uint16_t k = static_cast<uint16_t>((uint32_t{product} * 5243u) >> 19);
+        const uint16_t inv = static_cast<uint16_t>(255 - k);
+        for (int c = 0; c < 3; ++c) {
+            const uint16_t x = static_cast<uint16_t>(s[4 * i + c] * k + d[4 * i + c] * inv);
+            d[4 * i + c] = static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8);
+        }
+    }
+}
+
+void MergePlain(uint8_t* d, const uint8_t* s, int width, int srcOpacity, int dstOpacity) {
+    MergeCache cache(srcOpacity, dstOpacity);
+    if (srcOpacity == 100 && dstOpacity == 100)
+        MergeRowFullOpacity(d, s, width, cache);
+    else
+        MergeRow(d, s, width, cache);
+}
+
+}  // namespace blend_rows
 
 int AlphaBlend(DibImage& destination, const DibImage& source, int dstX, int dstY, int width,
                int height, int srcX, int srcY, int opacity) {
@@ -166,12 +188,14 @@ int AlphaBlend(DibImage& destination, const DibImage& source, int dstX, int dstY
     std::unique_ptr<DibImage> copy;
     const DibImage* src = StableSource(destination, source, copy);
     if (!src) return 0;
-    if (IsPercent(opacity))
+    if (IsPercent(opacity)) {
+        const blend_rows::BlendFn blendRow = kBlendKernels.Get();
         ForEachRow(destination, *src, r,
-                   [&](uint8_t* d, const uint8_t* s, int n) { BlendRow(d, s, n, opacity); });
-    else
+                   [&](uint8_t* d, const uint8_t* s, int n) { blendRow(d, s, n, opacity); });
+    } else {
         ForEachRow(destination, *src, r,
                    [&](uint8_t* d, const uint8_t* s, int n) { BlendRowWide(d, s, n, opacity); });
+    }
     return 1;
 }
 
@@ -185,15 +209,16 @@ int MergeImage(DibImage& destination, const DibImage& source, int dstX, int dstY
     std::unique_ptr<DibImage> copy;
     const DibImage* src = StableSource(destination, source, copy);
     if (!src) return 0;
+    if (IsPercent(srcOpacity) && IsPercent(dstOpacity)) {
+        const blend_rows::MergeFn mergeRow = kMergeKernels.Get();
+        ForEachRow(destination, *src, r, [&](uint8_t* d, const uint8_t* s, int n) {
+            mergeRow(d, s, n, srcOpacity, dstOpacity);
+        });
+        return 1;
+    }
     MergeCache cache(srcOpacity, dstOpacity);
-    // One row function for the whole call, chosen by the opacities.
-    void (*mergeRow)(uint8_t*, const uint8_t*, int, MergeCache&) = MergeRowWide;
-    if (srcOpacity == 100 && dstOpacity == 100)
-        mergeRow = MergeRowFullOpacity;
-    else if (IsPercent(srcOpacity) && IsPercent(dstOpacity))
-        mergeRow = MergeRow;
     ForEachRow(destination, *src, r,
-               [&](uint8_t* d, const uint8_t* s, int n) { mergeRow(d, s, n, cache); });
+               [&](uint8_t* d, const uint8_t* s, int n) { MergeRowWide(d, s, n, cache); });
     return 1;
 }
 

@@ -39,6 +39,15 @@ int BltImage(DibImage& destination, const DibImage& source, int dstX, int dstY, 
     const DibImage* src = StableSource(destination, source, copy);
     if (!src) return 0;
     const size_t n = static_cast<size_t>(rowBytes);
+    if (rowBytes == destination.Pitch() && rowBytes == src->Pitch()) {
+        // Whole rows of both images without padding lie end to end: one copy
+        // from the lowest address, the bottom row.
+        const PixelRect& d = r.destination;
+        std::memcpy(destination.PixelAddress(d.left, d.top + d.height - 1),
+                    src->PixelAddress(r.sourceLeft, r.sourceTop + d.height - 1),
+                    n * static_cast<size_t>(d.height));
+        return 1;
+    }
     ForEachRow(destination, *src, r,
                [n](uint8_t* d, const uint8_t* s, int) { std::memcpy(d, s, n); });
     return 1;

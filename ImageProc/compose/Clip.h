@@ -33,18 +33,22 @@ ClippedTransfer ClipTransfer(const DibImage& destination, const DibImage& source
                              int dstY, int width, int height, int srcX, int srcY,
                              SourceOrigin origin);
 
-// Walks a clipped rectangle row by row, top row first, one pitch per row:
-// row(destination row start, source row start, width).
+// Walks a clipped rectangle row by row in the order of memory (the bottom row
+// first: rows are stored bottom-up), one pitch per row: row(destination row
+// start, source row start, width). Rising addresses are what the processor's
+// prefetch follows best; the order is free because the source is never the
+// destination (see image/StableSource.h).
 template <typename RowFn>
 void ForEachRow(DibImage& destination, const DibImage& source, const ClippedTransfer& t,
                 RowFn row) {
     const PixelRect& r = t.destination;
     if (r.Empty()) return;
-    uint8_t* d = destination.PixelAddress(r.left, r.top);
-    const uint8_t* s = source.PixelAddress(t.sourceLeft, t.sourceTop);
-    const ptrdiff_t dStep = destination.RowStep(), sStep = source.RowStep();
-    // The pointers move only between rows: one step past the bottom row would
-    // point before the buffer.
+    const int last = r.height - 1;
+    uint8_t* d = destination.PixelAddress(r.left, r.top + last);
+    const uint8_t* s = source.PixelAddress(t.sourceLeft, t.sourceTop + last);
+    const ptrdiff_t dStep = -destination.RowStep(), sStep = -source.RowStep();
+    // The pointers move only between rows: one step past the top row would
+    // point past the buffer.
     for (int y = 0;;) {
         row(d, s, r.width);
         if (++y == r.height) break;

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "compose/FillRows.h"
 #include "compose/PixelMath.h"
+#include "image/KernelLevel.h"
 #include "image/PixelRect.h"
 
 namespace kelto {
@@ -16,16 +18,35 @@ bool IsFillable(const DibImage& image) { return image.HasPixels() && image.BitCo
 // pitch is a multiple of 4.
 uint32_t* Words(uint8_t* p) { return reinterpret_cast<uint32_t*>(p); }
 
+const KernelSet<fill_rows::FillFn> kFillKernels{
+    fill_rows::FillPlain, KELTO_SSE2_KERNEL(fill_rows::FillSse2),
+    KELTO_AVX2_KERNEL(fill_rows::FillAvx2)};
+
+// Fills larger than this go past the caches: they would only push out what
+// the caches hold, and streamed stores skip reading the lines first.
+constexpr uint64_t kBypassCacheBytes = uint64_t{8} << 20;
+
 // Fills a rectangle already inside the image.
 void FillPixels(DibImage& image, uint32_t colour, const PixelRect& r) {
     // Nothing is addressed for an empty rectangle: row 0 of an image without
-    // rows would lie before its buffer, and so would a step past the bottom row.
+    // rows would lie before its buffer, and so would a step past the top row.
     if (r.Empty()) return;
-    uint8_t* row = image.PixelAddress(r.left, r.top);
-    const ptrdiff_t step = image.RowStep();
-    for (int y = 0;;) {
-        std::fill_n(Words(row), r.width, colour);
-        if (++y == r.height) break;
+    const fill_rows::FillFn fill = kFillKernels.Get();
+    const size_t words = static_cast<size_t>(r.width);
+    const size_t rows = static_cast<size_t>(r.height);
+    const bool bypassCache = uint64_t{words} * rows * 4 >= kBypassCacheBytes;
+    // Rows are stored bottom-up: the bottom row has the lowest address, and
+    // rising addresses are what the processor's prefetch follows best.
+    uint8_t* row = image.PixelAddress(r.left, r.top + r.height - 1);
+    if (words * 4 == static_cast<size_t>(image.Pitch())) {
+        // Whole rows without padding lie end to end: one span.
+        fill(Words(row), words * rows, colour, bypassCache);
+        return;
+    }
+    const ptrdiff_t step = -image.RowStep();
+    for (size_t y = 0;;) {
+        fill(Words(row), words, colour, bypassCache);
+        if (++y == rows) break;
         row += step;
     }
 }
@@ -84,6 +105,10 @@ int64_t NormaliseOffset(int64_t offset, int64_t cell) {
 }
 
 }  // namespace
+
+void fill_rows::FillPlain(uint32_t* p, size_t count, uint32_t colour, bool) {
+    std::fill_n(p, count, colour);
+}
 
 int FillColor32(DibImage& image, uint32_t colour) {
     if (!IsFillable(image)) return 0;

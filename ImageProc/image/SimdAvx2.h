@@ -1,0 +1,68 @@
+// 256-bit integer and float lanes over AVX2, for kernels written once as
+// templates over a lane type (SimdSse2.h has the same members over 128 bits).
+// Include only from a kernel source of this level: everything here has
+// internal linkage, so no copy compiled for another level can stand in.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace kelto {
+namespace {
+
+struct Avx2Lanes {
+    using I = __m256i;
+    using F = __m256;
+    static constexpr int kBytes = 32;
+
+    static I Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void Store(void* p, I v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    // A store that bypasses the caches; p aligned to kBytes.
+    static void Stream(void* p, I v) { _mm256_stream_si256(static_cast<__m256i*>(p), v); }
+    static void StreamFence() { _mm_sfence(); }
+
+    static I Zero() { return _mm256_setzero_si256(); }
+    static I Set32(int32_t v) { return _mm256_set1_epi32(v); }
+    static I Set16(int16_t v) { return _mm256_set1_epi16(v); }
+    static F SetF(float v) { return _mm256_set1_ps(v); }
+
+    static I And(I a, I b) { return _mm256_and_si256(a, b); }
+    static I Or(I a, I b) { return _mm256_or_si256(a, b); }
+    static I AndNot(I a, I b) { return _mm256_andnot_si256(a, b); }  // ~a & b
+    static I CmpEq32(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
+    static bool AllOnes8(I a) { return _mm256_movemask_epi8(a) == -1; }
+
+    template <int n> static I Srl32(I a) { return _mm256_srli_epi32(a, n); }
+    template <int n> static I Sll32(I a) { return _mm256_slli_epi32(a, n); }
+    template <int n> static I Srl16(I a) { return _mm256_srli_epi16(a, n); }
+    static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
+    static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+    static I Add32(I a, I b) { return _mm256_add_epi32(a, b); }
+    static I MulLo16(I a, I b) { return _mm256_mullo_epi16(a, b); }
+    static I MulHiU16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
+    static I Max16(I a, I b) { return _mm256_max_epi16(a, b); }
+    // Pairs of signed 16-bit products summed into 32-bit lanes.
+    static I Madd16(I a, I b) { return _mm256_madd_epi16(a, b); }
+
+    // Packs and unpacks work within each 128-bit half, on both levels alike.
+    static I PackS32(I a, I b) { return _mm256_packs_epi32(a, b); }
+    static I PackU16(I a, I b) { return _mm256_packus_epi16(a, b); }
+    static I UnpackLo8(I a, I b) { return _mm256_unpacklo_epi8(a, b); }
+    static I UnpackHi8(I a, I b) { return _mm256_unpackhi_epi8(a, b); }
+    static I UnpackLo16(I a, I b) { return _mm256_unpacklo_epi16(a, b); }
+    static I UnpackHi16(I a, I b) { return _mm256_unpackhi_epi16(a, b); }
+    // Each pixel's 16-bit alpha (word 3 of 4) into all four of its words.
+    static I SpreadAlpha16(I a) {
+        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF);
+    }
+
+    static F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
+    static I TruncToInt(F a) { return _mm256_cvttps_epi32(a); }
+    static F AddF(F a, F b) { return _mm256_add_ps(a, b); }
+    static F MulF(F a, F b) { return _mm256_mul_ps(a, b); }
+    static F DivF(F a, F b) { return _mm256_div_ps(a, b); }
+};
+
+}  // namespace
+}  // namespace kelto
