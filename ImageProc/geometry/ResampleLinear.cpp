@@ -2,8 +2,10 @@
 // of column taps per call, one pair of row addresses per destination row.
 #include <cstring>
 
+#include "geometry/LinearPasses.h"
 #include "geometry/Resample.h"
 #include "geometry/SamplingGrid.h"
+#include "image/KernelLevel.h"
 
 namespace kelto {
 namespace {
@@ -18,11 +20,22 @@ void NearestRows(const ImageRegion& source, const ImageRegion& destination,
                  const ColumnTap* taps) {
     RowWalker rows(source, destination);
     const int32_t dw = destination.width;
+    const uint8_t* previous = nullptr;
+    int32_t previousRow = -1;
     for (int32_t i = 0; i < destination.height; ++i, rows.Advance()) {
-        const uint8_t* from = RegionRow(source, rows.Row(i));
+        const int32_t row = rows.Row(i);
         uint8_t* to = RegionRow(destination, destination.top + i) +
                       static_cast<ptrdiff_t>(destination.left) * PixelBytes;
-        for (int32_t j = 0; j < dw; ++j) CopyPixel<PixelBytes>(to + j * PixelBytes, from + taps[j].left);
+        if (row == previousRow) {
+            // An upscale repeats rows: the one just made is the same bytes.
+            std::memcpy(to, previous, static_cast<size_t>(dw) * PixelBytes);
+        } else {
+            const uint8_t* from = RegionRow(source, row);
+            for (int32_t j = 0; j < dw; ++j)
+                CopyPixel<PixelBytes>(to + j * PixelBytes, from + taps[j].left);
+        }
+        previous = to;
+        previousRow = row;
     }
 }
 
@@ -119,6 +132,105 @@ void BilinearRows(const ImageRegion& source, const ImageRegion& destination,
     }
 }
 
+// The passes exist only as SIMD kernels: at the plain level (null) the
+// per-pixel rows above run, the reference the passes are compared with.
+const KernelSet<linear_passes::HorizontalFn> kHorizontalPasses{
+    nullptr, KELTO_SSE2_KERNEL(linear_passes::HorizontalSse2),
+    KELTO_AVX2_KERNEL(linear_passes::HorizontalAvx2)};
+const KernelSet<linear_passes::VerticalFn> kVerticalPasses{
+    nullptr, KELTO_SSE2_KERNEL(linear_passes::VerticalSse2),
+    KELTO_AVX2_KERNEL(linear_passes::VerticalAvx2)};
+
+// The horizontal passes of the two source rows a destination row blends,
+// each computed once while consecutive destination rows still need it.
+class PassRows {
+public:
+    PassRows(const ImageRegion& source, const ColumnTap* taps, int32_t count,
+             linear_passes::HorizontalFn horizontal)
+        : source_(source), count_(count), horizontal_(horizontal) {
+        lefts_ = NewArray<int32_t>(static_cast<size_t>(count));
+        weights_ = NewArray<int16_t>(static_cast<size_t>(count) * 8);
+        for (auto& slot : slots_) slot.values = NewArray<uint16_t>(static_cast<size_t>(count) * 4);
+        if (!Ready()) return;
+        for (int32_t j = 0; j < count; ++j) {
+            const int16_t fx = static_cast<int16_t>(taps[j].fraction);
+            const int16_t gx = static_cast<int16_t>(kGridOne - fx);
+            const int16_t w[8] = {gx, fx, gx, fx, gx, fx, kGridOne, 0};
+            std::memcpy(&weights_[static_cast<size_t>(j) * 8], w, sizeof w);
+            lefts_[j] = taps[j].left;
+        }
+    }
+
+    bool Ready() const { return lefts_ && weights_ && slots_[0].values && slots_[1].values; }
+
+    // The pass of row, kept in the slot that does not hold keep.
+    const uint16_t* Get(int32_t row, int32_t keep) {
+        for (const Slot& slot : slots_)
+            if (slot.row == row) return slot.values.get();
+        Slot& slot = slots_[0].row == keep ? slots_[1] : slots_[0];
+        slot.row = row;
+        horizontal_(RegionRow(source_, row), lefts_.get(), weights_.get(), count_,
+                    slot.values.get());
+        return slot.values.get();
+    }
+
+private:
+    struct Slot {
+        int32_t row = -1;
+        std::unique_ptr<uint16_t[]> values;
+    };
+    const ImageRegion& source_;
+    int32_t count_;
+    linear_passes::HorizontalFn horizontal_;
+    std::unique_ptr<int32_t[]> lefts_;
+    std::unique_ptr<int16_t[]> weights_;
+    Slot slots_[2];
+};
+
+// The bilinear kernel of 32-bit regions by passes: the same bytes as
+// BilinearRows<4>. The passes read each column's right neighbour just after
+// the left one, as the taps have it for every column but the last unless the
+// source is one pixel wide; then (or without memory) 0 is returned and the
+// per-pixel rows run instead.
+bool BilinearRowsByPasses(const ImageRegion& source, const ImageRegion& destination,
+                          const ColumnTap* taps) {
+    const linear_passes::HorizontalFn horizontal = kHorizontalPasses.Get();
+    const linear_passes::VerticalFn vertical = kVerticalPasses.Get();
+    if (!horizontal || !vertical || source.width < 2) return false;
+    const int32_t dw = destination.width, dh = destination.height, count = dw - 1;
+    PassRows passes(source, taps, count, horizontal);
+    if (!passes.Ready()) return false;
+    // Rows run from the bottom up, the order of memory, which the processor's
+    // prefetch follows best; the grid position of row i is i steps exactly.
+    const int64_t step = GridStep(source.height, dh);
+    const int32_t lastRow = source.top + source.height - 1;
+    {
+        // The last row copies nearest samples.
+        const uint8_t* upper = RegionRow(source, lastRow);
+        uint8_t* to = RegionRow(destination, destination.top + dh - 1) +
+                      static_cast<ptrdiff_t>(destination.left) * 4;
+        for (int32_t j = 0; j < dw; ++j) CopyPixel<4>(to + j * 4, upper + taps[j].left);
+    }
+    for (int32_t i = dh - 2; i >= 0; --i) {
+        const int64_t position = step * i;
+        const int32_t row = source.top + static_cast<int32_t>(position >> kGridShift);
+        const int32_t below = row < lastRow ? row + 1 : row;
+        uint8_t* to = RegionRow(destination, destination.top + i) +
+                      static_cast<ptrdiff_t>(destination.left) * 4;
+        const uint16_t* top = passes.Get(row, below);
+        const uint16_t* bottom = passes.Get(below, row);
+        vertical(top, bottom, count, static_cast<int>(position & kGridMask), to);
+        CopyPixel<4>(to + count * 4, RegionRow(source, row) + taps[count].left);
+    }
+    return true;
+}
+
+void BilinearRows32(const ImageRegion& source, const ImageRegion& destination,
+                    const ColumnTap* taps) {
+    if (!BilinearRowsByPasses(source, destination, taps))
+        BilinearRows<4>(source, destination, taps);
+}
+
 using RowsKernel = void (*)(const ImageRegion&, const ImageRegion&, const ColumnTap*);
 
 int RunLinear(const ImageRegion& source, const ImageRegion& destination, RowsKernel rgb,
@@ -138,7 +250,7 @@ int ResampleNearest(const ImageRegion& source, const ImageRegion& destination) {
 }
 
 int ResampleBilinear(const ImageRegion& source, const ImageRegion& destination) {
-    return RunLinear(source, destination, BilinearRows<3>, BilinearRows<4>);
+    return RunLinear(source, destination, BilinearRows<3>, BilinearRows32);
 }
 
 }  // namespace kelto

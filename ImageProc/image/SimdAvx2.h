@@ -25,6 +25,11 @@ struct Avx2Lanes {
     static I Zero() { return _mm256_setzero_si256(); }
     static I Set32(int32_t v) { return _mm256_set1_epi32(v); }
     static I Set16(int16_t v) { return _mm256_set1_epi16(v); }
+    // The eight 16-bit words a .. h (lowest first) in every 128 bits.
+    static I Set8Words(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t f,
+                       int16_t g, int16_t h) {
+        return _mm256_setr_epi16(a, b, c, d, e, f, g, h, a, b, c, d, e, f, g, h);
+    }
     static F SetF(float v) { return _mm256_set1_ps(v); }
 
     static I And(I a, I b) { return _mm256_and_si256(a, b); }
@@ -48,6 +53,8 @@ struct Avx2Lanes {
     // Packs and unpacks work within each 128-bit half, on both levels alike.
     static I PackS32(I a, I b) { return _mm256_packs_epi32(a, b); }
     static I PackU16(I a, I b) { return _mm256_packus_epi16(a, b); }
+    // Two packed vectors of one half each, in the order of memory.
+    static I OrderPacked64(I a) { return _mm256_permute4x64_epi64(a, 0xD8); }
     static I UnpackLo8(I a, I b) { return _mm256_unpacklo_epi8(a, b); }
     static I UnpackHi8(I a, I b) { return _mm256_unpackhi_epi8(a, b); }
     static I UnpackLo16(I a, I b) { return _mm256_unpacklo_epi16(a, b); }

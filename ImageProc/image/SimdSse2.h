@@ -25,6 +25,11 @@ struct Sse2Lanes {
     static I Zero() { return _mm_setzero_si128(); }
     static I Set32(int32_t v) { return _mm_set1_epi32(v); }
     static I Set16(int16_t v) { return _mm_set1_epi16(v); }
+    // The eight 16-bit words a .. h (lowest first) in every 128 bits.
+    static I Set8Words(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t f,
+                       int16_t g, int16_t h) {
+        return _mm_setr_epi16(a, b, c, d, e, f, g, h);
+    }
     static F SetF(float v) { return _mm_set1_ps(v); }
 
     static I And(I a, I b) { return _mm_and_si128(a, b); }
@@ -48,6 +53,8 @@ struct Sse2Lanes {
     // Packs and unpacks work within each 128-bit half, on both levels alike.
     static I PackS32(I a, I b) { return _mm_packs_epi32(a, b); }
     static I PackU16(I a, I b) { return _mm_packus_epi16(a, b); }
+    // Two packed vectors of one half each, in the order of memory.
+    static I OrderPacked64(I a) { return a; }
     static I UnpackLo8(I a, I b) { return _mm_unpacklo_epi8(a, b); }
     static I UnpackHi8(I a, I b) { return _mm_unpackhi_epi8(a, b); }
     static I UnpackLo16(I a, I b) { return _mm_unpacklo_epi16(a, b); }

@@ -74,7 +74,10 @@ std::unique_ptr<pixman_image_t, PixmanDeleter> Pixman(DibImage* image) {
 using Body = std::function<void()>;
 
 // Times body; before each run, restore (untimed) puts the destination back.
+// One untimed run first, so that no side is charged for touching fresh pages.
 void Run(benchmark::State& state, const Body& body, const Body& restore, size_t bytes) {
+    if (restore) restore();
+    body();
     for (auto _ : state) {
         if (restore) {
             state.PauseTiming();
