@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/RotateRows.h"
 #include "geometry/SamplingGrid.h"
+#include "image/KernelLevel.h"
 
 namespace kelto {
 namespace {
@@ -99,11 +101,56 @@ bool IsRotatableSource(const DibImage& source) {
     return !source.IsEmpty() && source.BitCount() == 32 && source.HasPixels();
 }
 
+// The run [first, end) of row pixels for which inside(j) holds. Positions
+// move monotonically along a row (each is a sum of rounded monotone terms), and
+// inside is a box test on them, so those pixels form one run: [guessFirst,
+// guessEnd) is an estimate that is moved onto its exact ends. Pixels left out
+// of the run are not lost, only sampled the per-pixel way.
+template <class Inside>
+void InsideRun(int32_t width, int64_t guessFirst, int64_t guessEnd, Inside inside, int32_t* first,
+               int32_t* end) {
+    int32_t a = static_cast<int32_t>(std::clamp<int64_t>(guessFirst, 0, width));
+    const int32_t b = static_cast<int32_t>(std::clamp<int64_t>(guessEnd, a, width));
+    *first = *end = 0;
+    while (a < b && !inside(a)) ++a;
+    if (a == b) return;
+    while (a > 0 && inside(a - 1)) --a;
+    int32_t last = b - 1;
+    while (last > a && !inside(last)) --last;
+    while (last + 1 < width && inside(last + 1)) ++last;
+    *first = a;
+    *end = last + 1;
+}
+
+// The columns j at which lo <= origin + slope * j <= hi, widened by a pixel
+// each way: an estimate for InsideRun.
+void GuessRun(double origin, double slope, double lo, double hi, int32_t width, double* from,
+              double* to) {
+    if (slope == 0) {
+        if (origin < lo || origin > hi) *to = *from;
+        return;
+    }
+    double a = (lo - origin) / slope, b = (hi - origin) / slope;
+    if (a > b) std::swap(a, b);
+    *from = std::max(*from, std::floor(a) - 1);
+    *to = std::min(*to, std::ceil(b) + 2);
+    *to = std::min(*to, static_cast<double>(width));
+}
+
+int64_t ToColumn(double v) { return static_cast<int64_t>(std::clamp(v, -1.0, 2147483647.0)); }
+
+// What a row needs from the frame: the column terms and the run's estimate.
+struct RowFrame {
+    const RotationFrame& frame;
+    const ColumnTerms& terms;
+    double rowX, rowY;
+};
+
 // Builds the turned image beside the destination, so a refusal or a failed
 // allocation leaves the destination as it was and the destination may be the
-// source itself; fill(view, frame, terms, rotated) writes every pixel.
-template <class Fill>
-int Rotate(DibImage& destination, const DibImage& source, int angle, Fill fill) {
+// source itself; fillRow(view, row, out) writes every pixel of one row.
+template <class FillRow>
+int Rotate(DibImage& destination, const DibImage& source, int angle, FillRow fillRow) {
     if (!IsRotatableSource(source)) return 0;
     RotationFrame frame;
     if (!MakeRotationFrame(source.Width(), source.Height(), angle, &frame)) return 0;
@@ -117,13 +164,72 @@ int Rotate(DibImage& destination, const DibImage& source, int angle, Fill fill) 
     if (!MakeColumnTerms(frame, &terms)) return 0;
     const SourceView view{source.Bits(), source.Pitch(), source.Width(), source.Height()};
     for (int32_t i = 0; i < frame.height; ++i) {
-        const double rowX = double{frame.sine} * i, rowY = double{frame.cosine} * i;
-        uint8_t* out = rotated.Row(i);
-        for (int32_t j = 0; j < frame.width; ++j)
-            fill(view, terms.x[j] + rowX, terms.y[j] + rowY, out + 4 * j);
+        const RowFrame row{frame, terms, double{frame.sine} * i, double{frame.cosine} * i};
+        fillRow(view, row, rotated.Row(i));
     }
     destination.Swap(rotated);
     return 1;
+}
+
+// Runs of pixels inside the source go to the interior kernel, the others to
+// pixel(view, x, y, out); at the plain level (no kernel) every pixel does.
+// lo and hi bound the positions the run may hold, for the estimate.
+template <class Pixel, class Inside>
+void FillRow(const SourceView& view, const RowFrame& row, uint8_t* out,
+             rotate_rows::InteriorFn interior, Pixel pixel, Inside inside, double loX,
+             double hiX, double loY, double hiY) {
+    const int32_t width = row.frame.width;
+    const double* tx = row.terms.x.get();
+    const double* ty = row.terms.y.get();
+    int32_t first = 0, end = 0;
+    if (interior) {
+        double from = 0, to = width;
+        GuessRun(double{row.frame.x0} + row.rowX, row.frame.cosine, loX, hiX, width, &from, &to);
+        GuessRun(double{row.frame.y0} + row.rowY, -double{row.frame.sine}, loY, hiY, width, &from,
+                 &to);
+        if (from < to)
+            InsideRun(width, ToColumn(from), ToColumn(to),
+                      [&](int32_t j) { return inside(tx[j] + row.rowX, ty[j] + row.rowY); },
+                      &first, &end);
+    }
+    for (int32_t j = 0; j < first; ++j) pixel(view, tx[j] + row.rowX, ty[j] + row.rowY, out + 4 * j);
+    if (first < end) {
+        const rotate_rows::SourceRows rows{view.bits, view.pitch, view.height};
+        interior(rows, tx, ty, row.rowX, row.rowY, first, end, out);
+    }
+    for (int32_t j = std::max(first, end); j < width; ++j)
+        pixel(view, tx[j] + row.rowX, ty[j] + row.rowY, out + 4 * j);
+}
+
+// Null at the plain level: every pixel is then sampled on its own.
+const KernelSet<rotate_rows::InteriorFn> kNearestInterior{
+    nullptr, KELTO_SSE2_KERNEL(rotate_rows::NearestInteriorSse2), nullptr};
+const KernelSet<rotate_rows::InteriorFn> kSmoothInterior{
+    nullptr, KELTO_SSE2_KERNEL(rotate_rows::SmoothInteriorSse2), nullptr};
+
+// trunc(x + 0.5) lies in 0 .. width - 1 exactly when -1 < x + 0.5 < width.
+bool NearestInside(const SourceView& view, double x, double y) {
+    const double px = x + 0.5, py = y + 0.5;
+    return px > -1.0 && px < view.width && py > -1.0 && py < view.height;
+}
+
+void NearestPixel(const SourceView& view, double x, double y, uint8_t* out) {
+    // Tested before converting.
+    if (NearestInside(view, x, y))
+        std::memcpy(out, view.Pixel(static_cast<int>(x + 0.5), static_cast<int>(y + 0.5)), 4);
+    else
+        std::memcpy(out, &kTransparentWhite, 4);
+}
+
+void SmoothPixel(const SourceView& view, double x, double y, uint8_t* out) {
+    const BilinearSpot spot = LocateSpot(view, static_cast<float>(x), static_cast<float>(y));
+    for (int k = 0; k < 4; ++k) out[k] = ChannelAt(spot, k);
+}
+
+// Inside with all four neighbours and off both far edges.
+bool SmoothInterior(const SourceView& view, double x, double y) {
+    const BilinearSpot spot = LocateSpot(view, static_cast<float>(x), static_cast<float>(y));
+    return !spot.outside && !spot.atRight && !spot.atBottom;
 }
 
 }  // namespace
@@ -156,24 +262,22 @@ bool MakeRotationFrame(int sourceWidth, int sourceHeight, int angle, RotationFra
 }
 
 int RotateNearest(DibImage& destination, const DibImage& source, int angle) {
+    const rotate_rows::InteriorFn interior = kNearestInterior.Get();
     return Rotate(destination, source, angle,
-                  [](const SourceView& view, double x, double y, uint8_t* out) {
-                      // trunc(x + 0.5) lies in 0 .. width - 1 exactly when
-                      // -1 < x + 0.5 < width; tested before converting.
-                      const double px = x + 0.5, py = y + 0.5;
-                      if (px > -1.0 && px < view.width && py > -1.0 && py < view.height)
-                          std::memcpy(out, view.Pixel(static_cast<int>(px), static_cast<int>(py)), 4);
-                      else
-                          std::memcpy(out, &kTransparentWhite, 4);
+                  [&](const SourceView& view, const RowFrame& row, uint8_t* out) {
+                      FillRow(view, row, out, interior, NearestPixel,
+                              [&](double x, double y) { return NearestInside(view, x, y); },
+                              -1.5, view.width - 0.5, -1.5, view.height - 0.5);
                   });
 }
 
 int RotateSmooth(DibImage& destination, const DibImage& source, int angle) {
+    const rotate_rows::InteriorFn interior = kSmoothInterior.Get();
     return Rotate(destination, source, angle,
-                  [](const SourceView& view, double x, double y, uint8_t* out) {
-                      const BilinearSpot spot =
-                          LocateSpot(view, static_cast<float>(x), static_cast<float>(y));
-                      for (int k = 0; k < 4; ++k) out[k] = ChannelAt(spot, k);
+                  [&](const SourceView& view, const RowFrame& row, uint8_t* out) {
+                      FillRow(view, row, out, interior, SmoothPixel,
+                              [&](double x, double y) { return SmoothInterior(view, x, y); },
+                              0.0, view.width - 1.0, 0.0, view.height - 1.0);
                   });
 }
 

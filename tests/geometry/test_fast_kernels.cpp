@@ -1,0 +1,99 @@
+// The SIMD kernels of resampling and rotation against their plain loops, byte
+// for byte: random images of both resampled depths, odd sizes, rectangles
+// anywhere inside, scale factors up, down and mixed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "KernelLevels.h"
+
+namespace {
+
+using FastGeometry = FastKernelTest;
+
+struct Size {
+    int width, height;
+};
+
+std::string Name(Size s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+// Source and destination sizes around the vector lengths, one pixel wide or
+// high included, with scale factors beyond 2 either way (where the bicubic
+// kernel smooths).
+const std::pair<Size, Size> kResizes[] = {
+    {{37, 23}, {11, 7}},  {{9, 5}, {40, 33}},  {{1, 9}, {17, 5}},   {{13, 1}, {5, 6}},
+    {{64, 48}, {29, 61}}, {{5, 70}, {33, 9}},  {{101, 3}, {203, 8}}, {{2, 2}, {19, 17}},
+    {{200, 150}, {47, 35}}, {{31, 17}, {66, 40}},
+};
+
+TEST_F(FastGeometry, ResizeMatchesPlainForEveryModeDepthAndSize) {
+    for (const int bitCount : {24, 32})
+        for (const int mode : {0, 1, 2, 3})
+            for (const auto& [from, to] : kResizes) {
+                ExpectSameAtEveryLevel(
+                    [&] {
+                        ImagePtr s = RandomKernelImage(from.width, from.height, bitCount, 31);
+                        ImagePtr d = RandomKernelImage(to.width, to.height, bitCount, 32);
+                        EXPECT_EQ(DIImageResize(d.get(), s.get(), mode), 1);
+                        return ImageBytes(d.get());
+                    },
+                    Name(from) + " -> " + Name(to) + " bpp " + std::to_string(bitCount) +
+                        " mode " + std::to_string(mode));
+            }
+}
+
+TEST_F(FastGeometry, ResizeOfRectanglesMatchesPlain) {
+    std::mt19937 rng(33);
+    for (int round = 0; round < 24; ++round) {
+        const int bitCount = round % 2 ? 32 : 24, mode = round % 4;
+        const int sw = 3 + static_cast<int>(rng() % 60), sh = 3 + static_cast<int>(rng() % 40);
+        const int dw = 3 + static_cast<int>(rng() % 90), dh = 3 + static_cast<int>(rng() % 50);
+        const int srcW = 1 + static_cast<int>(rng() % static_cast<uint32_t>(sw));
+        const int srcH = 1 + static_cast<int>(rng() % static_cast<uint32_t>(sh));
+        const int dstW = 2 + static_cast<int>(rng() % static_cast<uint32_t>(dw - 1));
+        const int dstH = 2 + static_cast<int>(rng() % static_cast<uint32_t>(dh - 1));
+        const int srcX = static_cast<int>(rng() % static_cast<uint32_t>(sw - srcW + 1));
+        const int srcY = static_cast<int>(rng() % static_cast<uint32_t>(sh - srcH + 1));
+        const int dstX = static_cast<int>(rng() % static_cast<uint32_t>(dw - dstW + 1));
+        const int dstY = static_cast<int>(rng() % static_cast<uint32_t>(dh - dstH + 1));
+        ExpectSameAtEveryLevel(
+            [&] {
+                ImagePtr s = RandomKernelImage(sw, sh, bitCount, 34 + round);
+                ImagePtr d = RandomKernelImage(dw, dh, bitCount, 35 + round);
+                EXPECT_EQ(DIImageResizeEx(d.get(), s.get(), dstX, dstY, dstW, dstH, srcX, srcY,
+                                          srcW, srcH, mode),
+                          1);
+                return ImageBytes(d.get());
+            },
+            "rectangle " + std::to_string(srcW) + "x" + std::to_string(srcH) + " of " +
+                Name({sw, sh}) + " onto " + std::to_string(dstW) + "x" + std::to_string(dstH) +
+                " of " + Name({dw, dh}) + " bpp " + std::to_string(bitCount) + " mode " +
+                std::to_string(mode));
+    }
+}
+
+// Rotations take 32-bit images only.
+TEST_F(FastGeometry, RotationMatchesPlainAtEveryAngle) {
+    const Size sizes[] = {{37, 23}, {8, 61}, {1, 5}, {64, 64}};
+    const int bitCount = 32;
+    for (const bool smooth : {false, true})
+            for (const int angle : {1, 30, 45, 89, 90, 135, 200, 271, 359, -17})
+                for (const Size size : sizes) {
+                    ExpectSameAtEveryLevel(
+                        [&] {
+                            ImagePtr s = RandomKernelImage(size.width, size.height, bitCount, 41);
+                            ImagePtr d = NewImage();
+                            EXPECT_EQ(smooth ? DIRotateSmooth(d.get(), s.get(), angle)
+                                             : DIRotate(d.get(), s.get(), angle),
+                                      1);
+                            return ImageBytes(d.get());
+                        },
+                        std::string(smooth ? "smooth " : "") + "rotation by " +
+                            std::to_string(angle) + " of " + Name(size));
+                }
+}
+
+}  // namespace
