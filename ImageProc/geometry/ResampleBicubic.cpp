@@ -6,19 +6,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/BicubicRows.h"
 #include "geometry/Resample.h"
 #include "geometry/SamplingGrid.h"
+#include "image/KernelLevel.h"
 
 namespace kelto {
 namespace {
 
 inline double Inner(double t) { return 1.0 - 2.0 * t * t + t * t * t; }
 inline double Outer(double t) { return 4.0 - 8.0 * t + 5.0 * t * t - t * t * t; }
-
-struct CubicTaps {
-    double weight[4];
-    int32_t offset[4];  // byte offsets of the columns, or indices of the rows
-};
 
 // Weights for fraction f of the four samples at -1, 0, +1 and +2.
 inline void SetWeights(CubicTaps& taps, double f) {
@@ -58,7 +55,8 @@ public:
 
     bool Allocate(int32_t width) {
         for (Slot& slot : slots_) {
-            slot.values = NewArray<int32_t>(static_cast<size_t>(width) * 3);
+            // One spare value: the SIMD passes write a fourth lane past the last column.
+            slot.values = NewArray<int32_t>(static_cast<size_t>(width) * 3 + 1);
             if (!slot.values) return false;
         }
         return true;
@@ -118,14 +116,30 @@ void HorizontalPass(const uint8_t* line, const CubicTaps* columns, int32_t width
     }
 }
 
+// The SIMD passes of 32-bit regions; null at the plain level, where the loops
+// here run and are the reference.
+const KernelSet<bicubic_rows::HorizontalFn> kHorizontalPasses{
+    nullptr, KELTO_SSE2_KERNEL(bicubic_rows::HorizontalSse2),
+    KELTO_AVX2_KERNEL(bicubic_rows::HorizontalAvx2)};
+const KernelSet<bicubic_rows::VerticalFn> kVerticalPasses{
+    nullptr, KELTO_SSE2_KERNEL(bicubic_rows::VerticalSse2),
+    KELTO_AVX2_KERNEL(bicubic_rows::VerticalAvx2)};
+
 template <int PixelBytes>
 int BicubicRows(const ImageRegion& source, const ImageRegion& destination,
                 const CubicTaps* columns, bool smoothX, bool smoothY) {
     const int32_t dw = destination.width;
     HorizontalPassCache cache;
     if (!cache.Allocate(dw)) return 0;
+    // 24-bit pixels are not read as whole words (the last could end the buffer).
+    const bicubic_rows::HorizontalFn horizontal =
+        PixelBytes == 4 ? kHorizontalPasses.Get() : nullptr;
+    const bicubic_rows::VerticalFn vertical = PixelBytes == 4 ? kVerticalPasses.Get() : nullptr;
     auto compute = [&](int32_t row, int32_t* out) {
-        HorizontalPass(RegionRow(source, row), columns, dw, smoothX, out);
+        if (horizontal)
+            horizontal(RegionRow(source, row), columns, dw, smoothX, out);
+        else
+            HorizontalPass(RegionRow(source, row), columns, dw, smoothX, out);
     };
     const int32_t sy = source.top, lastRow = source.top + source.height - 1;
     const int64_t stepY = GridStep(source.height, destination.height);
@@ -143,6 +157,10 @@ int BicubicRows(const ImageRegion& source, const ImageRegion& destination,
         const uint8_t* centre = RegionRow(source, srow);
         uint8_t* to = RegionRow(destination, destination.top + i) +
                       static_cast<ptrdiff_t>(destination.left) * PixelBytes;
+        if (vertical) {
+            vertical(passes, weights.weight, smoothY, centre, columns, dw, to);
+            continue;
+        }
         for (int32_t j = 0; j < dw; ++j) {
             uint8_t* out = to + j * PixelBytes;
             for (int c = 0; c < 3; ++c) {
