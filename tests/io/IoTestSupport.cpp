@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
+
+#include <gtest/gtest.h>
 
 #include "Utf16Text.h"
 
@@ -229,6 +232,122 @@ void WriteTiff(const std::string& path, int width, int height, int samplesPerPix
     TIFFClose(tif);
 }
 
+void WriteTiffFixture(const std::string& path, const TiffFixture& f) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif) throw std::runtime_error("tiff write");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, f.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, f.height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, f.bitsPerSample);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, f.samples);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, f.planar);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, f.orientation);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, f.compression);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, f.photometric);
+    if (f.photometric == PHOTOMETRIC_YCBCR && f.compression == COMPRESSION_JPEG)
+        TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    if (f.samples == 2 || f.samples == 4) {
+        const uint16_t extra[] = {static_cast<uint16_t>(f.extraSample)};
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    const size_t sampleBytes = f.bitsPerSample / 8;
+    const size_t pixelBytes = f.bitsPerSample < 8 ? 0 : f.samples * sampleBytes;
+    const size_t rowBytes = f.bitsPerSample < 8 ? (size_t(f.width) * f.bitsPerSample + 7) / 8
+                                                : f.width * pixelBytes;
+    // One plane of the whole picture for sample s (every sample when interleaved).
+    auto plane = [&](int s) {
+        if (f.planar == PLANARCONFIG_CONTIG) return f.pixels;
+        std::vector<uint8_t> out;
+        for (size_t p = 0; p < size_t(f.width) * f.height; ++p)
+            out.insert(out.end(), f.pixels.begin() + p * pixelBytes + s * sampleBytes,
+                       f.pixels.begin() + p * pixelBytes + (s + 1) * sampleBytes);
+        return out;
+    };
+    const int planes = f.planar == PLANARCONFIG_CONTIG ? 1 : f.samples;
+    const size_t planeRow = f.planar == PLANARCONFIG_CONTIG ? rowBytes : f.width * sampleBytes;
+    const size_t planePixel = f.planar == PLANARCONFIG_CONTIG ? pixelBytes : sampleBytes;
+    if (f.tileSize > 0) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, f.tileSize);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, f.tileSize);
+        for (int s = 0; s < planes; ++s) {
+            const std::vector<uint8_t> whole = plane(s);
+            for (int ty = 0; ty < f.height; ty += f.tileSize)
+                for (int tx = 0; tx < f.width; tx += f.tileSize) {
+                    std::vector<uint8_t> tile(size_t(f.tileSize) * f.tileSize * planePixel, 0);
+                    for (int y = ty; y < std::min(f.height, ty + f.tileSize); ++y)
+                        for (int x = tx; x < std::min(f.width, tx + f.tileSize); ++x)
+                            std::memcpy(&tile[((y - ty) * size_t(f.tileSize) + (x - tx)) * planePixel],
+                                        &whole[y * planeRow + x * planePixel], planePixel);
+                    TIFFWriteTile(tif, tile.data(), tx, ty, 0, static_cast<uint16_t>(s));
+                }
+        }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, f.rowsPerStrip);
+        for (int s = 0; s < planes; ++s) {
+            std::vector<uint8_t> whole = plane(s);
+            for (int y = 0; y < f.height; ++y)
+                TIFFWriteScanline(tif, &whole[y * planeRow], y, static_cast<uint16_t>(s));
+        }
+    }
+    TIFFClose(tif);
+}
+
+namespace {
+uint32_t Get(const std::vector<uint8_t>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b.at(at + i);
+    return v;
+}
+void Put(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.at(at + i) = static_cast<uint8_t>(v >> (8 * i));
+}
+}  // namespace
+
+std::vector<uint8_t> DirectoryFirst(const std::vector<uint8_t>& in) {
+    static const int kTypeBytes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+    if (in.size() < 8 || in[0] != 'I' || Get(in, 2, 2) != 42) throw std::runtime_error("tiff layout");
+    const size_t dir = Get(in, 4, 4);
+    const size_t count = Get(in, dir, 2);
+    const size_t valuesAt = 8 + 2 + 12 * count + 4;
+    std::vector<uint8_t> out(valuesAt, 0);
+    out[0] = out[1] = 'I';
+    Put(out, 2, 42, 2);
+    Put(out, 4, 8, 4);
+    Put(out, 8, static_cast<uint32_t>(count), 2);
+    // Entries with their values beyond the entry moved behind the directory;
+    // the offsets of strips or tiles are kept to be rewritten last.
+    size_t offsetsEntry = 0, countsEntry = 0;
+    for (size_t e = 0; e < count; ++e) {
+        const size_t from = dir + 2 + 12 * e, to = 10 + 12 * e;
+        std::copy(in.begin() + from, in.begin() + from + 12, out.begin() + to);
+        const uint32_t tag = Get(in, from, 2), type = Get(in, from + 2, 2), n = Get(in, from + 4, 4);
+        const size_t bytes = size_t(n) * kTypeBytes[type < 14 ? type : 0];
+        if (tag == 273 || tag == 324) offsetsEntry = to;
+        if (tag == 279 || tag == 325) countsEntry = to;
+        if (bytes <= 4) continue;
+        const size_t at = Get(in, from + 8, 4);
+        if (out.size() % 2) out.push_back(0);
+        Put(out, to + 8, static_cast<uint32_t>(out.size()), 4);
+        out.insert(out.end(), in.begin() + at, in.begin() + at + bytes);
+    }
+    // The strips or tiles in their order, each at its new offset.
+    auto values = [&](size_t entry) {
+        const int width = Get(out, entry + 2, 2) == 3 ? 2 : 4;
+        const size_t n = Get(out, entry + 4, 4);
+        const size_t at = n * width <= 4 ? entry + 8 : Get(out, entry + 8, 4);
+        return std::make_tuple(width, n, at);
+    };
+    const auto [offsetWidth, pieces, offsetsAt] = values(offsetsEntry);
+    const auto [countWidth, counted, countsAt] = values(countsEntry);
+    if (offsetWidth != 4 || counted != pieces) throw std::runtime_error("tiff layout");
+    for (size_t i = 0; i < pieces; ++i) {
+        const size_t at = Get(out, offsetsAt + 4 * i, 4);
+        const size_t bytes = Get(out, countsAt + countWidth * i, countWidth);
+        Put(out, offsetsAt + 4 * i, static_cast<uint32_t>(out.size()), 4);
+        out.insert(out.end(), in.begin() + at, in.begin() + at + bytes);
+    }
+    return out;
+}
+
 void WriteWebpLossless(const std::string& path, int width, int height,
                        const std::vector<uint8_t>& bgra, bool keepAlpha) {
     uint8_t* out = nullptr;
@@ -269,6 +388,26 @@ void WriteGif(const std::string& path, const GifFixture& f) {
         EGifPutLine(gif, const_cast<GifPixelType*>(&f.indices[static_cast<size_t>(y) * f.width]), f.width);
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
+}
+
+void ExpectRefused(const std::u16string& path, const std::string& what) {
+    ImagePtr shaped = NewImage(3, 2, 32);
+    FillRandom(shaped.get(), 17);
+    const ImageSnapshot before(shaped.get());
+    ImagePtr empty = NewImage();
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const int results[] = {DILoadImage(shaped.get(), path.c_str()),
+                           DILoadImage32B(shaped.get(), path.c_str()),
+                           DILoadImage(empty.get(), path.c_str()),
+                           DILoadImage32B(empty.get(), path.c_str())};
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (int result : results) EXPECT_EQ(0, result) << what;
+    EXPECT_EQ(nullptr, DIGetBitmapInfo(empty.get())) << what;
+    EXPECT_EQ("", out) << what;
+    EXPECT_EQ("", err) << what;
+    EXPECT_TRUE(before.Matches(shaped.get())) << what;
 }
 
 ImageSnapshot::ImageSnapshot(DibImage* image)

@@ -77,6 +77,26 @@ void WriteJpeg(const std::string& path, int width, int height, int components,
 // samplesPerPixel 3 or 4 (straight alpha), 8 bits, top-down rows.
 void WriteTiff(const std::string& path, int width, int height, int samplesPerPixel,
                const std::vector<uint8_t>& samples, int compression, int bitsPerSample = 8);
+// Any layout libtiff writes: samples interleaved per pixel, top-down rows,
+// 8 or 16 bits a sample (16-bit samples in native order).
+struct TiffFixture {
+    int width = 0, height = 0;
+    int samples = 3;
+    int bitsPerSample = 8;
+    int photometric = 2;           // RGB
+    int planar = 1;                // one plane; 2 writes a plane per sample
+    int compression = 1;           // none
+    int orientation = 1;
+    int extraSample = 2;           // type of a fourth sample: unassociated alpha
+    int rowsPerStrip = 2;
+    int tileSize = 0;              // tiles of tileSize x tileSize instead of strips
+    std::vector<uint8_t> pixels;
+};
+void WriteTiffFixture(const std::string& path, const TiffFixture& tiff);
+// A little-endian TIFF laid out again with its first directory and the values
+// it points to ahead of the strips or tiles, as many writers lay files out, so
+// that a cut loses pixel data and not the directory.
+std::vector<uint8_t> DirectoryFirst(const std::vector<uint8_t>& tiff);
 void WriteWebpLossless(const std::string& path, int width, int height,
                        const std::vector<uint8_t>& bgra, bool keepAlpha);
 struct GifFixture {
@@ -104,6 +124,10 @@ struct Bytes {
         return *this;
     }
 };
+
+// Both loaders refuse the file, into a shaped image and into an empty one,
+// leave both as they were and print nothing.
+void ExpectRefused(const std::u16string& path, const std::string& what);
 
 // A snapshot of an image's header block and pixels, to show it unchanged.
 struct ImageSnapshot {

@@ -59,22 +59,7 @@ protected:
     ImagePtr image = NewImage(3, 2, 32);
     void SetUp() override { FillRandom(image.get(), 17); }
 
-    // Both loaders, into a shaped image and into an empty one.
-    void ExpectRefused(const std::string& name) {
-        const std::u16string path = folder.Path16(name);
-        const ImageSnapshot before(image.get());
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(0, DILoadImage(image.get(), path.c_str())) << name;
-        EXPECT_EQ(0, DILoadImage32B(image.get(), path.c_str())) << name;
-        ImagePtr empty = NewImage();
-        EXPECT_EQ(0, DILoadImage(empty.get(), path.c_str())) << name;
-        EXPECT_EQ(0, DILoadImage32B(empty.get(), path.c_str())) << name;
-        EXPECT_EQ(nullptr, DIGetBitmapInfo(empty.get())) << name;
-        EXPECT_EQ("", testing::internal::GetCapturedStdout()) << name;
-        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << name;
-        EXPECT_TRUE(before.Matches(image.get())) << name;
-    }
+    void ExpectRefused(const std::string& name) { ::ExpectRefused(folder.Path16(name), name); }
 
     // A real file of each format, written by its codec, and the same cut short
     // and with damaged bytes in its pixel data.

@@ -1,11 +1,15 @@
 // TIFF through libtiff: the first directory as 24-bit RGB, or 32-bit ARGB when
-// it has an alpha channel. Plain 8-bit RGB strips are read straight into the
-// caller's rows; every other layout goes through libtiff's RGBA reader.
+// it has an alpha channel, turned upright by its orientation. Plain 8-bit RGB
+// strips are read straight into the caller's rows; every other layout goes
+// through libtiff's RGBA reader. A file whose strips or tiles libtiff reports
+// as damaged is refused, even where libtiff would go on past them; warnings
+// alone (a fax strip that ends early, say) keep the file.
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "platform/linux/LinuxBitmap.h"
@@ -14,6 +18,15 @@ namespace kelto::platform {
 namespace {
 
 int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// Set when libtiff reports an error while a file is read.
+struct ReadErrors {
+    bool seen = false;
+};
+int NoteError(TIFF*, void* errors, const char*, const char*, va_list) {
+    static_cast<ReadErrors*>(errors)->seen = true;
+    return 1;
+}
 
 struct MemoryInput {
     const uint8_t* data;
@@ -56,10 +69,12 @@ struct TiffOwner {
 
 struct OptionsOwner {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    OptionsOwner() {
+    // Errors are counted into errors when given, else dropped like warnings.
+    explicit OptionsOwner(ReadErrors* errors = nullptr) {
         if (!options) return;
         TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxPictureBytes));
-        TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
+        if (errors) TIFFOpenOptionsSetErrorHandlerExtR(options, NoteError, errors);
+        else TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
         TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
     }
     ~OptionsOwner() {
@@ -67,8 +82,8 @@ struct OptionsOwner {
     }
 };
 
-TIFF* OpenForReading(MemoryInput* in) {
-    OptionsOwner options;
+TIFF* OpenForReading(MemoryInput* in, ReadErrors* errors) {
+    OptionsOwner options(errors);
     if (!options.options) return nullptr;
     return TIFFClientOpenExt("", "r", in, ReadFromMemory, RefuseWrite, SeekInMemory,
                              CloseNothing, MemorySize, MapMemory, UnmapNothing, options.options);
@@ -131,28 +146,138 @@ inline uint8_t Unpremultiply(uint32_t c, uint32_t a) {
     return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
 }
 
-bool ReadThroughRgba(TIFF* tif, const PictureInfo& info, PixelFormat format, uint8_t* top,
-                     ptrdiff_t stride) {
+// One pixel of 8- or 16-bit RGB samples with alpha as libtiff packs raster
+// pixels, in straight 8-bit levels. Premultiplied colours are divided by
+// alpha at their own precision before they are cut to 8 bits, so colours
+// under a small alpha survive.
+template <typename Sample>
+inline uint32_t StraightPixel(uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool premultiplied) {
+    constexpr uint32_t kMax = std::numeric_limits<Sample>::max();
+    if (premultiplied && a != kMax) {
+        if (a == 0) return 0;
+        r = std::min(kMax, (r * kMax + a / 2) / a);
+        g = std::min(kMax, (g * kMax + a / 2) / a);
+        b = std::min(kMax, (b * kMax + a / 2) / a);
+    }
+    if (kMax != 255) {
+        r = (r + 128) / 257;
+        g = (g + 128) / 257;
+        b = (b + 128) / 257;
+        a = (a + 128) / 257;
+    }
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+// Put routines in place of libtiff's for RGB with alpha: libtiff's own ones
+// premultiply, or cut premultiplied 16-bit samples to 8 bits before they could
+// be divided, and either loses colour where alpha is small.
+template <typename Sample>
+void PutStraightContig(TIFFRGBAImage* img, uint32_t* out, uint32_t, uint32_t, uint32_t w,
+                       uint32_t h, int32_t fromskew, int32_t toskew, unsigned char* samples) {
+    const bool premultiplied = img->alpha == EXTRASAMPLE_ASSOCALPHA;
+    const int step = img->samplesperpixel;
+    const Sample* p = reinterpret_cast<const Sample*>(samples);
+    for (; h > 0; --h) {
+        for (uint32_t x = 0; x < w; ++x, p += step)
+            *out++ = StraightPixel<Sample>(p[0], p[1], p[2], p[3], premultiplied);
+        out += toskew;
+        p += static_cast<ptrdiff_t>(fromskew) * step;
+    }
+}
+
+template <typename Sample>
+void PutStraightSeparate(TIFFRGBAImage* img, uint32_t* out, uint32_t, uint32_t, uint32_t w,
+                         uint32_t h, int32_t fromskew, int32_t toskew, unsigned char* red,
+                         unsigned char* green, unsigned char* blue, unsigned char* alpha) {
+    const bool premultiplied = img->alpha == EXTRASAMPLE_ASSOCALPHA;
+    const Sample* r = reinterpret_cast<const Sample*>(red);
+    const Sample* g = reinterpret_cast<const Sample*>(green);
+    const Sample* b = reinterpret_cast<const Sample*>(blue);
+    const Sample* a = reinterpret_cast<const Sample*>(alpha);
+    const ptrdiff_t rowStep = static_cast<ptrdiff_t>(w) + fromskew;
+    for (; h > 0; --h) {
+        for (uint32_t x = 0; x < w; ++x)
+            *out++ = StraightPixel<Sample>(r[x], g[x], b[x], a[x], premultiplied);
+        out += toskew;
+        r += rowStep;
+        g += rowStep;
+        b += rowStep;
+        a += rowStep;
+    }
+}
+
+// True when the raster will hold straight alpha from our put routines.
+bool PutStraightAlpha(TIFFRGBAImage* img) {
+    if (img->photometric != PHOTOMETRIC_RGB || img->alpha == 0) return false;
+    const bool wide = img->bitspersample == 16;
+    if (!wide && img->bitspersample != 8) return false;
+    if (img->isContig) {
+        if (img->samplesperpixel < 4) return false;
+        img->put.contig = wide ? PutStraightContig<uint16_t> : PutStraightContig<uint8_t>;
+    } else {
+        img->put.separate = wide ? PutStraightSeparate<uint16_t> : PutStraightSeparate<uint8_t>;
+    }
+    return true;
+}
+
+// The walk over stored raster pixels that visits the upright picture row by
+// row: pixel (x, y) shown upright is stored at start + x * stepX + y * stepY.
+struct UprightWalk {
+    ptrdiff_t start, stepX, stepY;
+};
+
+bool SwapsSides(uint16_t orientation) {
+    return orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
+}
+
+// w and h are the stored width and height.
+UprightWalk WalkFor(uint16_t orientation, ptrdiff_t w, ptrdiff_t h) {
+    const ptrdiff_t last = (h - 1) * w;
+    switch (orientation) {
+        case ORIENTATION_TOPRIGHT: return {w - 1, -1, w};
+        case ORIENTATION_BOTRIGHT: return {last + w - 1, -1, -w};
+        case ORIENTATION_BOTLEFT: return {last, 1, -w};
+        case ORIENTATION_LEFTTOP: return {0, w, 1};
+        case ORIENTATION_RIGHTTOP: return {last, -w, 1};
+        case ORIENTATION_RIGHTBOT: return {last + w - 1, -w, -1};
+        case ORIENTATION_LEFTBOT: return {w - 1, w, -1};
+        default: return {0, 1, w};
+    }
+}
+
+bool ReadThroughRgba(TIFF* tif, const ReadErrors& errors, const PictureInfo& info,
+                     PixelFormat format, uint8_t* top, ptrdiff_t stride) {
     RgbaImageOwner rgba;
     char message[1024];
-    if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&rgba.image, tif, 0, message))
+    // Stopping at a strip or tile that does not decode catches those that
+    // libtiff refuses without a message (a tile beyond the end of the file).
+    if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&rgba.image, tif, 1, message))
         return false;
     rgba.begun = true;
-    rgba.image.req_orientation = ORIENTATION_TOPLEFT;
-    const size_t width = static_cast<size_t>(info.width);
-    std::unique_ptr<uint32_t[]> raster(new (std::nothrow) uint32_t[width * info.height]);
-    if (!raster || !TIFFRGBAImageGet(&rgba.image, raster.get(), static_cast<uint32_t>(info.width),
-                                     static_cast<uint32_t>(info.height)))
+    TIFFRGBAImage& image = rgba.image;
+    // The rows as stored: every orientation is turned upright below alike,
+    // as libtiff flips rows and columns but never swaps them.
+    image.req_orientation = image.orientation;
+    const bool swapped = SwapsSides(image.orientation);
+    const uint32_t width = image.width, height = image.height;
+    if ((swapped ? height : width) != static_cast<uint32_t>(info.width) ||
+        (swapped ? width : height) != static_cast<uint32_t>(info.height))
         return false;
-    // libtiff hands out alpha premultiplied, whichever kind the file stores.
-    const bool alpha = rgba.image.alpha != 0;
+    const bool straight = PutStraightAlpha(&image);
+    std::unique_ptr<uint32_t[]> raster(new (std::nothrow) uint32_t[size_t{width} * height]);
+    if (!raster || !TIFFRGBAImageGet(&image, raster.get(), width, height) || errors.seen)
+        return false;
+    // libtiff's own put routines hand out alpha premultiplied, whichever kind
+    // the file stores.
+    const bool alpha = image.alpha != 0;
+    const UprightWalk walk = WalkFor(image.orientation, width, height);
     for (int y = 0; y < info.height; ++y) {
-        const uint32_t* in = raster.get() + y * width;
+        const uint32_t* in = raster.get() + walk.start + y * walk.stepY;
         uint8_t* row = top + y * stride;
-        for (size_t x = 0; x < width; ++x) {
-            const uint32_t p = in[x];
+        for (int x = 0; x < info.width; ++x, in += walk.stepX) {
+            const uint32_t p = *in;
             uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p), a = TIFFGetA(p);
-            if (alpha && a != 255) {
+            if (alpha && !straight && a != 255) {
                 r = a ? Unpremultiply(r, a) : 0;
                 g = a ? Unpremultiply(g, a) : 0;
                 b = a ? Unpremultiply(b, a) : 0;
@@ -183,7 +308,7 @@ bool Matches(const uint8_t* data, size_t size) {
 
 bool Probe(const uint8_t* data, size_t size, PictureInfo* info) {
     MemoryInput in{data, size, 0};
-    TiffOwner owner{OpenForReading(&in)};
+    TiffOwner owner{OpenForReading(&in, nullptr)};
     if (!owner.tif) return false;
     uint32_t width = 0, height = 0;
     if (!TIFFGetField(owner.tif, TIFFTAG_IMAGEWIDTH, &width) ||
@@ -196,21 +321,26 @@ bool Probe(const uint8_t* data, size_t size, PictureInfo* info) {
         !TIFFRGBAImageBegin(&rgba.image, owner.tif, 0, message))
         return false;
     rgba.begun = true;
-    info->width = static_cast<int>(width);
-    info->height = static_cast<int>(height);
+    const bool swapped = SwapsSides(rgba.image.orientation);
+    info->width = static_cast<int>(swapped ? height : width);
+    info->height = static_cast<int>(swapped ? width : height);
     info->format = rgba.image.alpha != 0 ? PixelFormat::Argb32 : PixelFormat::Rgb24;
     return true;
 }
 
 bool Read(const uint8_t* data, size_t size, const PictureInfo& info, PixelFormat format,
           uint8_t* top, ptrdiff_t stride) {
+    ReadErrors errors;
     MemoryInput in{data, size, 0};
-    TiffOwner owner{OpenForReading(&in)};
+    TiffOwner owner{OpenForReading(&in, &errors)};
     if (!owner.tif) return false;
+    // Only errors met while pixels are decoded make a file damaged; the
+    // directory was read whole, or the open would have failed.
+    errors.seen = false;
     bool straightAlpha = false;
     if (IsPlainRgb(owner.tif, &straightAlpha) && straightAlpha == (info.format == PixelFormat::Argb32))
-        return ReadPlainRgb(owner.tif, info, straightAlpha, format, top, stride);
-    return ReadThroughRgba(owner.tif, info, format, top, stride);
+        return ReadPlainRgb(owner.tif, info, straightAlpha, format, top, stride) && !errors.seen;
+    return ReadThroughRgba(owner.tif, errors, info, format, top, stride);
 }
 
 // Encoding: 8-bit RGB, with straight alpha when the picture has one, LZW.
