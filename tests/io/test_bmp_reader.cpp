@@ -23,6 +23,8 @@ std::vector<uint8_t> MakeBmp(const BmpDescription& s) {
     Bytes info;
     if (s.headerSize == 12) {
         info.u32(12).u16(s.width).u16(s.height).u16(1).u16(s.bitCount);
+    } else if (s.headerSize == 16) {
+        info.u32(16).u32(s.width).u32(s.height).u16(1).u16(s.bitCount);
     } else {
         info.u32(s.headerSize).u32(s.width).u32(s.height).u16(1).u16(s.bitCount).u32(s.compression)
             .u32(0).u32(0).u32(0).u32(s.clrUsed).u32(0);
@@ -187,6 +189,113 @@ TEST_F(BmpReader, Rle8AndRle4WithRunsAbsoluteRunsAndMoves) {
     }
 }
 
+struct SixteenBitAlphaCase {
+    const char* what;
+    uint32_t headerSize;
+    uint32_t compression;
+    std::vector<uint32_t> masks;
+    std::vector<uint8_t> pixels;  // two pixels
+    Bgra first, second;           // as loaded at 32 bits
+};
+
+TEST_F(BmpReader, SixteenBitFieldsWithAlphaAreArgbWhenSomeAlphaIsSet) {
+    const std::vector<uint32_t> fours = {0x0F00, 0x00F0, 0x000F, 0xF000};
+    const std::vector<uint32_t> fives = {0x7C00, 0x03E0, 0x001F, 0x8000};
+    const SixteenBitAlphaCase cases[] = {
+        // 0x8F00: red 15, alpha 8; 0x0123: alpha 0, red 1, green 2, blue 3.
+        {"4-4-4-4 in a V5 header", 124, 3, fours, {0x00, 0x8F, 0x23, 0x01},
+         {0, 0, 255, 0x88}, {0x33, 0x22, 0x11, 0}},
+        {"4-4-4-4 with four masks after an info header", 40, 6, fours, {0x00, 0x8F, 0x23, 0x01},
+         {0, 0, 255, 0x88}, {0x33, 0x22, 0x11, 0}},
+        // 0x801F: alpha 1, blue 31; 0x7C00: alpha 0, red 31.
+        {"1-5-5-5 in a V4 header", 108, 3, fives, {0x1F, 0x80, 0x00, 0x7C},
+         {255, 0, 0, 255}, {0, 0, 255, 0}},
+    };
+    for (const SixteenBitAlphaCase& c : cases) {
+        BmpDescription s;
+        s.bitCount = 16;
+        s.height = 1;
+        s.headerSize = c.headerSize;
+        s.compression = c.compression;
+        s.masks = c.masks;
+        s.pixels = c.pixels;
+        for (bool argb : {false, true}) {
+            ASSERT_EQ(1, Load(s, argb)) << c.what;
+            ASSERT_EQ(32, DIGetBitCount(image.get())) << c.what;
+            EXPECT_EQ(c.first, GetBgra(image.get(), 0, 0)) << c.what;
+            EXPECT_EQ(c.second, GetBgra(image.get(), 1, 0)) << c.what;
+        }
+        // No pixel sets its alpha bits: colour only, as 24 bits.
+        s.pixels[1] &= 0x0F;
+        s.pixels[3] &= 0x0F;
+        ASSERT_EQ(1, Load(s)) << c.what;
+        EXPECT_EQ(24, DIGetBitCount(image.get())) << c.what;
+    }
+}
+
+TEST_F(BmpReader, RunsPastTheRowEndAreCutThere) {
+    BmpDescription s;
+    s.bitCount = 8;
+    s.compression = 1;
+    s.width = 3;
+    s.height = 3;
+    s.clrUsed = 4;
+    s.table = {0, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 0, 30, 0, 0, 0};
+    // Rows from the bottom: a run of four 1s (one past the end, as writers
+    // that pad odd rows make them); four pixels in absolute mode; a run of two
+    // 3s and a run of two 2s. Had a dropped pixel been written, it would land
+    // in the next row's first pixel.
+    s.pixels = {4, 1, 0, 0, 0, 4, 2, 2, 2, 3, 0, 0, 2, 3, 2, 2, 0, 0, 0, 1};
+    ASSERT_EQ(1, Load(s));
+    const uint8_t rows[3][3] = {{3, 3, 2}, {2, 2, 2}, {1, 1, 1}};  // from the top
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(rows[y][x], *PixelAt(image.get(), x, y)) << x << "," << y;
+
+    // The same in four bits: runs of four alternating indices.
+    s.compression = 2;
+    s.bitCount = 4;
+    s.pixels = {4, 0x12, 0, 0, 4, 0x31, 0, 0, 4, 0x23, 0, 1};
+    ASSERT_EQ(1, Load(s, true));
+    const uint8_t blues[3][3] = {{20, 30, 20}, {30, 10, 30}, {10, 20, 10}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(blues[y][x], GetBgra(image.get(), x, y).b) << x << "," << y;
+}
+
+TEST_F(BmpReader, Os2HeadersReadAsTheSharedFields) {
+    struct Case {
+        uint32_t headerSize;
+        int bitCount;
+        uint32_t compression;
+        std::vector<uint8_t> pixels;
+    };
+    const Case cases[] = {
+        {16, 8, 0, {1, 0, 1, 0, 0, 1, 0, 0}},
+        {64, 8, 0, {1, 0, 1, 0, 0, 1, 0, 0}},
+        {64, 8, 1, {1, 1, 1, 0, 1, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        BmpDescription s;
+        s.headerSize = c.headerSize;
+        s.bitCount = c.bitCount;
+        s.compression = c.compression;
+        s.width = 3;
+        s.height = 2;
+        s.table = std::vector<uint8_t>(256 * 4, 0);
+        s.table[4] = 40, s.table[5] = 50, s.table[6] = 60;
+        s.pixels = c.pixels;
+        ASSERT_EQ(1, Load(s, true)) << c.headerSize << " " << c.compression;
+        ASSERT_EQ(3, DIGetWidth(image.get()));
+        ASSERT_EQ(2, DIGetHeight(image.get()));
+        const Bgra one{40, 50, 60, 255}, zero{0, 0, 0, 255};
+        // Top row 0, 1, 0; bottom row 1, 0, 1.
+        EXPECT_EQ(zero, GetBgra(image.get(), 0, 0));
+        EXPECT_EQ(one, GetBgra(image.get(), 1, 0));
+        EXPECT_EQ(one, GetBgra(image.get(), 0, 1));
+        EXPECT_EQ(zero, GetBgra(image.get(), 1, 1));
+        EXPECT_EQ(one, GetBgra(image.get(), 2, 1));
+    }
+}
+
 struct Damage {
     const char* what;
     void (*apply)(BmpDescription&);
@@ -221,7 +330,6 @@ TEST_P(DamagedBmp, IsRefusedAndLeavesTheImage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedBmp,
     ::testing::Values(
-        Damage{"run past the row", [](BmpDescription& s) { s.pixels = {5, 1, 0, 1}; }},
         Damage{"run past the last row", [](BmpDescription& s) { s.pixels = {4, 1, 0, 0, 4, 1, 0, 1}; }},
         Damage{"run index outside table", [](BmpDescription& s) { s.pixels = {4, 2, 0, 1}; }},
         Damage{"absolute index outside table", [](BmpDescription& s) { s.pixels = {0, 4, 1, 1, 1, 7, 0, 1}; }},
@@ -248,7 +356,15 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Damage{"width zero", [](BmpDescription& s) { s.width = 0; }},
         Damage{"height zero", [](BmpDescription& s) { s.height = 0; }},
-        Damage{"unknown header", [](BmpDescription& s) { s.headerSize = 64; }},
+        Damage{"unknown header", [](BmpDescription& s) { s.headerSize = 20; }},
+        Damage{"os2 header with its fax compression", [](BmpDescription& s) {
+                   s.headerSize = 64;
+                   s.compression = 3;
+                   s.bitCount = 16;
+                   s.clrUsed = 0;
+                   s.table.clear();
+                   s.pixels = std::vector<uint8_t>(8, 0);
+               }},
         Damage{"unknown compression", [](BmpDescription& s) { s.compression = 4; }},
         Damage{"depth 2", [](BmpDescription& s) {
                    s.compression = 0;

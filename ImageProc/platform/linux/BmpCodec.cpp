@@ -1,5 +1,5 @@
 // Bitmap files, read and written by our own code: core, info, V4 and V5
-// headers, bottom-up and top-down rows, 1/4/8-bit indices with a colour table,
+// headers and the two OS/2 2.x ones, bottom-up and top-down rows, 1/4/8-bit indices with a colour table,
 // RLE4 and RLE8, 16-bit 5-5-5 and bit fields, 24 and 32 bits. Every offset and
 // count comes from the file, so each is checked against the file's size.
 #include <algorithm>
@@ -80,8 +80,11 @@ bool Parse(const uint8_t* data, size_t size, BmpFile* f) {
     if (size < 26 || data[0] != 'B' || data[1] != 'M') return false;
     const uint32_t headerSize = Le32(data + 14);
     const bool core = headerSize == 12;
-    if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 &&
-        headerSize != 124)
+    // OS/2 2.x headers: 64 bytes whose first 40 are laid out as an info
+    // header's, or only the first 16 of them.
+    const bool os2 = headerSize == 16 || headerSize == 64;
+    if (!core && !os2 && headerSize != 40 && headerSize != 52 && headerSize != 56 &&
+        headerSize != 108 && headerSize != 124)
         return false;
     if (size < 14 + size_t{headerSize}) return false;
     const uint8_t* h = data + 14;
@@ -96,8 +99,14 @@ bool Parse(const uint8_t* data, size_t size, BmpFile* f) {
         width = static_cast<int32_t>(Le32(h + 4));
         height = static_cast<int32_t>(Le32(h + 8));
         f->bitCount = Le16(h + 14);
-        f->compression = Le32(h + 16);
-        clrUsed = Le32(h + 32);
+        if (headerSize > 16) {
+            f->compression = Le32(h + 16);
+            clrUsed = Le32(h + 32);
+        }
+        // Beyond run lengths, OS/2 numbers its compressions otherwise (3 is
+        // a fax code there, not bit fields).
+        if (os2 && f->compression != kRgb && f->compression != kRle8 && f->compression != kRle4)
+            return false;
     }
     if (width <= 0 || height == 0 || height == INT32_MIN) return false;
     f->width = static_cast<int>(width);
@@ -183,8 +192,9 @@ bool AnyAlpha(const uint8_t* data, const BmpFile& f) {
     for (int y = 0; y < f.height; ++y) {
         const uint8_t* row = f.StoredRow(data, y);
         for (int x = 0; x < f.width; ++x) {
-            const uint32_t pixel = f.layout == Layout::Rgb32 ? uint32_t{row[4 * x + 3]} << 24
-                                                             : Le32(row + 4 * x);
+            const uint32_t pixel = f.bitCount == 16           ? Le16(row + 2 * x)
+                                   : f.layout == Layout::Rgb32 ? uint32_t{row[4 * x + 3]} << 24
+                                                               : Le32(row + 4 * x);
             if (f.alpha.Level(pixel) != 0) return true;
         }
     }
@@ -209,8 +219,14 @@ bool Probe(const uint8_t* data, size_t size, PictureInfo* info) {
             }
             return true;
         case Layout::Rgb555: info->format = PixelFormat::Rgb555; return true;
-        case Layout::Fields16:
         case Layout::Rgb24: info->format = PixelFormat::Rgb24; return true;
+        case Layout::Fields16:
+            // An alpha mask that some pixel sets makes 16 bits ARGB, as with
+            // 32 bits; otherwise the channels are widened to 24-bit RGB.
+            if (!IsAcceptedPictureSize(f.width, f.height)) return false;
+            info->format = f.alpha.width != 0 && AnyAlpha(data, f) ? PixelFormat::Argb32
+                                                                   : PixelFormat::Rgb24;
+            return true;
         case Layout::Rgb32:
         case Layout::Fields32:
             if (!IsAcceptedPictureSize(f.width, f.height)) return false;
@@ -237,8 +253,10 @@ bool IndicesInRange(const uint8_t* row, int width, int bitCount, int colours) {
 }
 
 // Decodes RLE4 or RLE8 data into one index byte per pixel, rows top-down.
-// Pixels that the data skip keep index 0. False when a run or a move leaves
-// the picture, an index lies outside the colour table, or the data end early.
+// Pixels that the data skip keep index 0. Pixels of a run beyond the row's
+// end are dropped, as some writers pad odd rows with one. False when a run
+// lies below the last row, a move leaves the picture, an index lies outside
+// the colour table, or the data end early.
 bool DecodeRle(const uint8_t* data, size_t size, const BmpFile& f, uint8_t* plane) {
     const uint8_t* p = data + f.pixelOffset;
     const uint8_t* end = data + size;
@@ -246,17 +264,18 @@ bool DecodeRle(const uint8_t* data, size_t size, const BmpFile& f, uint8_t* plan
     const int64_t w = f.width, h = f.height;
     int64_t x = 0, y = 0;  // y counts rows from the bottom
     auto put = [&](unsigned index) {
-        plane[static_cast<size_t>((h - 1 - y) * w + x)] = static_cast<uint8_t>(index);
+        if (x < w) plane[static_cast<size_t>((h - 1 - y) * w + x)] = static_cast<uint8_t>(index);
         ++x;
     };
     while (end - p >= 2) {
         const unsigned count = p[0], value = p[1];
         p += 2;
         if (count > 0) {
-            if (y >= h || x + count > w) return false;
+            if (y >= h) return false;
             const unsigned hi = four ? value >> 4 : value, lo = four ? value & 15 : value;
             if (hi >= unsigned(f.colours) || (count > 1 && lo >= unsigned(f.colours))) return false;
             for (unsigned i = 0; i < count; ++i) put(i % 2 ? lo : hi);
+            x = std::min(x, w);
             continue;
         }
         if (value == 0) {
@@ -273,12 +292,13 @@ bool DecodeRle(const uint8_t* data, size_t size, const BmpFile& f, uint8_t* plan
         } else {
             const size_t bytes = four ? (value + 1) / 2 : value;
             const size_t padded = (bytes + 1) & ~size_t{1};
-            if (static_cast<size_t>(end - p) < padded || y >= h || x + value > w) return false;
+            if (static_cast<size_t>(end - p) < padded || y >= h) return false;
             for (unsigned i = 0; i < value; ++i) {
                 const unsigned index = four ? (p[i / 2] >> (i % 2 ? 0 : 4)) & 15 : p[i];
                 if (index >= unsigned(f.colours)) return false;
                 put(index);
             }
+            x = std::min(x, w);
             p += padded;
         }
     }
