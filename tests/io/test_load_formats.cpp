@@ -315,6 +315,27 @@ TEST_F(LoadTest, WebpWithAndWithoutAlpha) {
     EXPECT_EQ((Bgra{40, 50, 60, 255}), GetBgra(image.get(), 1, 0));
 }
 
+TEST_F(LoadTest, WebpWithoutAlphaIsOpaqueWhateverItsPixelsCarry) {
+    // Few colours, so the encoder stores a palette; its entries carry alphas
+    // 0 (the encoder keeps no colour under it) and 77, and then the header is
+    // made to say the picture has no alpha.
+    const std::vector<uint8_t> bgra = {0, 0, 0, 0, 40, 50, 60, 77, 0, 0, 0, 0, 40, 50, 60, 77};
+    WriteWebpLossless(folder.Path("p.webp"), 2, 2, bgra, true);
+    std::vector<uint8_t> bytes = ReadFileBytes(folder.Path("p.webp"));
+    ASSERT_EQ(0, std::memcmp(bytes.data() + 12, "VP8L", 4));
+    ASSERT_EQ(0x2F, bytes[20]);
+    bytes[24] &= static_cast<uint8_t>(~0x10);  // the bit that says alpha is used
+    WriteFileBytes(folder.Path("p.webp"), bytes);
+
+    ASSERT_EQ(1, DILoadImage(image.get(), folder.Path16("p.webp").c_str()));
+    ASSERT_EQ(24, DIGetBitCount(image.get()));
+    ASSERT_EQ(1, DILoadImage32B(image.get(), folder.Path16("p.webp").c_str()));
+    EXPECT_EQ((Bgra{0, 0, 0, 255}), GetBgra(image.get(), 0, 0));
+    EXPECT_EQ((Bgra{40, 50, 60, 255}), GetBgra(image.get(), 1, 0));
+    EXPECT_EQ((Bgra{0, 0, 0, 255}), GetBgra(image.get(), 0, 1));
+    EXPECT_EQ((Bgra{40, 50, 60, 255}), GetBgra(image.get(), 1, 1));
+}
+
 TEST_F(LoadTest, ChoosesTheDecoderByContentNotName) {
     PngFixture png;
     png.width = 1;

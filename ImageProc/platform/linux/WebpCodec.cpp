@@ -47,7 +47,15 @@ bool Read(const uint8_t* data, size_t size, const PictureInfo& info, PixelFormat
     output.u.RGBA.stride = static_cast<int>(stride);
     output.u.RGBA.size = static_cast<size_t>(std::llabs(stride)) * (info.height - 1) +
                          static_cast<size_t>(info.width) * bytesPerPixel;
-    return WebPDecode(data, size, &owner.config) == VP8_STATUS_OK;
+    if (WebPDecode(data, size, &owner.config) != VP8_STATUS_OK) return false;
+    // A lossless stream may carry alpha in its pixels (a palette's entries,
+    // say) while its header says the picture has none; the header decides.
+    if (bytesPerPixel == 4 && info.format != PixelFormat::Argb32)
+        for (int y = 0; y < info.height; ++y) {
+            uint8_t* row = top + y * stride;
+            for (int x = 0; x < info.width; ++x) row[4 * x + 3] = 255;
+        }
+    return true;
 }
 
 int WriteToFile(const uint8_t* data, size_t size, const WebPPicture* picture) {
