@@ -390,6 +390,32 @@ void WriteGif(const std::string& path, const GifFixture& f) {
     GifFreeMapObject(map);
 }
 
+std::vector<uint8_t> MakeBmp(const BmpDescription& s) {
+    Bytes info;
+    if (s.headerSize == 12) {
+        info.u32(12).u16(s.width).u16(s.height).u16(1).u16(s.bitCount);
+    } else if (s.headerSize == 16) {
+        info.u32(16).u32(s.width).u32(s.height).u16(1).u16(s.bitCount);
+    } else {
+        info.u32(s.headerSize).u32(s.width).u32(s.height).u16(1).u16(s.bitCount).u32(s.compression)
+            .u32(0).u32(0).u32(0).u32(s.clrUsed).u32(0);
+        size_t used = 40;
+        if (s.headerSize > 40) {
+            for (size_t i = 0; i < 4 && used + 4 <= s.headerSize; ++i, used += 4)
+                info.u32(i < s.masks.size() ? s.masks[i] : 0);
+            while (used < s.headerSize) info.u8(0), ++used;
+        } else {
+            for (uint32_t m : s.masks) info.u32(m);
+        }
+    }
+    info.raw(s.table);
+    const uint32_t offBits = static_cast<uint32_t>(14 + info.data.size() + s.offBitsDelta);
+    Bytes file;
+    file.u8('B').u8('M').u32(static_cast<uint32_t>(offBits + s.pixels.size())).u32(0).u32(offBits);
+    file.raw(info.data).raw(s.pixels);
+    return file.data;
+}
+
 void ExpectRefused(const std::u16string& path, const std::string& what) {
     ImagePtr shaped = NewImage(3, 2, 32);
     FillRandom(shaped.get(), 17);

@@ -125,6 +125,21 @@ struct Bytes {
     }
 };
 
+// A bitmap file built field by field.
+struct BmpDescription {
+    uint32_t headerSize = 40;
+    int32_t width = 2;
+    int32_t height = 2;
+    int bitCount = 24;
+    uint32_t compression = 0;
+    uint32_t clrUsed = 0;
+    std::vector<uint32_t> masks;        // after a 40-byte header, or inside larger ones
+    std::vector<uint8_t> table;         // colour table bytes
+    std::vector<uint8_t> pixels;        // as stored
+    int64_t offBitsDelta = 0;
+};
+std::vector<uint8_t> MakeBmp(const BmpDescription& bmp);
+
 // Both loaders refuse the file, into a shaped image and into an empty one,
 // leave both as they were and print nothing.
 void ExpectRefused(const std::u16string& path, const std::string& what);

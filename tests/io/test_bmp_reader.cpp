@@ -6,45 +6,6 @@
 
 namespace {
 
-struct BmpDescription {
-    uint32_t headerSize = 40;
-    int32_t width = 2;
-    int32_t height = 2;
-    int bitCount = 24;
-    uint32_t compression = 0;
-    uint32_t clrUsed = 0;
-    std::vector<uint32_t> masks;        // after a 40-byte header, or inside larger ones
-    std::vector<uint8_t> table;         // colour table bytes
-    std::vector<uint8_t> pixels;        // as stored
-    int64_t offBitsDelta = 0;
-};
-
-std::vector<uint8_t> MakeBmp(const BmpDescription& s) {
-    Bytes info;
-    if (s.headerSize == 12) {
-        info.u32(12).u16(s.width).u16(s.height).u16(1).u16(s.bitCount);
-    } else if (s.headerSize == 16) {
-        info.u32(16).u32(s.width).u32(s.height).u16(1).u16(s.bitCount);
-    } else {
-        info.u32(s.headerSize).u32(s.width).u32(s.height).u16(1).u16(s.bitCount).u32(s.compression)
-            .u32(0).u32(0).u32(0).u32(s.clrUsed).u32(0);
-        size_t used = 40;
-        if (s.headerSize > 40) {
-            for (size_t i = 0; i < 4 && used + 4 <= s.headerSize; ++i, used += 4)
-                info.u32(i < s.masks.size() ? s.masks[i] : 0);
-            while (used < s.headerSize) info.u8(0), ++used;
-        } else {
-            for (uint32_t m : s.masks) info.u32(m);
-        }
-    }
-    info.raw(s.table);
-    const uint32_t offBits = static_cast<uint32_t>(14 + info.data.size() + s.offBitsDelta);
-    Bytes file;
-    file.u8('B').u8('M').u32(static_cast<uint32_t>(offBits + s.pixels.size())).u32(0).u32(offBits);
-    file.raw(info.data).raw(s.pixels);
-    return file.data;
-}
-
 class BmpReader : public ::testing::Test {
 protected:
     ScratchFolder folder;
