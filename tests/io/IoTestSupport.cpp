@@ -232,6 +232,20 @@ void WriteTiff(const std::string& path, int width, int height, int samplesPerPix
     TIFFClose(tif);
 }
 
+TiffFixture TiffLayout(int width, int height, int samples, int bitsPerSample, int compression,
+                       int planar, int rowsPerStrip) {
+    TiffFixture t;
+    t.width = width;
+    t.height = height;
+    t.samples = samples;
+    t.bitsPerSample = bitsPerSample;
+    t.compression = compression;
+    t.planar = planar;
+    t.photometric = samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    t.rowsPerStrip = rowsPerStrip;
+    return t;
+}
+
 void WriteTiffFixture(const std::string& path, const TiffFixture& f) {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (!tif) throw std::runtime_error("tiff write");

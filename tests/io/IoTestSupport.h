@@ -92,6 +92,9 @@ struct TiffFixture {
     int tileSize = 0;              // tiles of tileSize x tileSize instead of strips
     std::vector<uint8_t> pixels;
 };
+// A layout without pixels yet: RGB for three samples or more, else grey.
+TiffFixture TiffLayout(int width, int height, int samples, int bitsPerSample, int compression,
+                       int planar = 1, int rowsPerStrip = 4);
 void WriteTiffFixture(const std::string& path, const TiffFixture& tiff);
 // A little-endian TIFF laid out again with its first directory and the values
 // it points to ahead of the strips or tiles, as many writers lay files out, so

@@ -120,14 +120,20 @@ TEST_F(BmpReader, ThirtyTwoBitsAreArgbOnlyWhenSomeAlphaIsSet) {
     EXPECT_EQ((Bgra{0, 0, 0xFF, 0}), GetBgra(image.get(), 1, 0));
 }
 
-TEST_F(BmpReader, Rle8AndRle4WithRunsAbsoluteRunsAndMoves) {
+// RLE8 with four colours whose blue levels are 0, 10, 20 and 30.
+BmpDescription Rle8FourColours(int width, int height) {
     BmpDescription s;
     s.bitCount = 8;
     s.compression = 1;
-    s.width = 4;
-    s.height = 2;
+    s.width = width;
+    s.height = height;
     s.clrUsed = 4;
     s.table = {0, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 0, 30, 0, 0, 0};
+    return s;
+}
+
+TEST_F(BmpReader, Rle8AndRle4WithRunsAbsoluteRunsAndMoves) {
+    BmpDescription s = Rle8FourColours(4, 2);
     // Bottom row: a run of two 1s, a move right by one, a run of one 3, end of
     // line. Top row: three pixels in absolute mode (padded), end of bitmap.
     s.pixels = {2, 1, 0, 2, 1, 0, 1, 3, 0, 0, 0, 3, 2, 0, 1, 0, 0, 1};
@@ -195,13 +201,7 @@ TEST_F(BmpReader, SixteenBitFieldsWithAlphaAreArgbWhenSomeAlphaIsSet) {
 }
 
 TEST_F(BmpReader, RunsPastTheRowEndAreCutThere) {
-    BmpDescription s;
-    s.bitCount = 8;
-    s.compression = 1;
-    s.width = 3;
-    s.height = 3;
-    s.clrUsed = 4;
-    s.table = {0, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 0, 30, 0, 0, 0};
+    BmpDescription s = Rle8FourColours(3, 3);
     // Rows from the bottom: a run of four 1s (one past the end, as writers
     // that pad odd rows make them); four pixels in absolute mode; a run of two
     // 3s and a run of two 2s. Had a dropped pixel been written, it would land

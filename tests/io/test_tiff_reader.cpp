@@ -36,14 +36,8 @@ struct DamageCase {
 };
 
 TiffFixture Layout(int samples, int planar, int compression, int photometric = PHOTOMETRIC_RGB) {
-    TiffFixture t;
-    t.width = 32;
-    t.height = 32;
-    t.samples = samples;
-    t.planar = planar;
-    t.compression = compression;
+    TiffFixture t = TiffLayout(32, 32, samples, 8, compression, planar, 16);
     t.photometric = photometric;
-    t.rowsPerStrip = 16;
     t.pixels = Gradient(t.width, t.height, samples);
     return t;
 }
@@ -70,6 +64,24 @@ TEST_F(TiffReader, StripsCutAwayAreRefusedInEveryLayout) {
         WriteFileBytes(folder.Path("cut.tif"),
                        std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() * 6 / 10));
         ExpectRefused(folder.Path16("cut.tif"), c.what);
+    }
+}
+
+TEST_F(TiffReader, GarbledCompressedStripsAreRefused) {
+    TiffFixture lower = Layout(3, PLANARCONFIG_CONTIG, COMPRESSION_LZW);
+    lower.orientation = ORIENTATION_BOTLEFT;
+    const DamageCase cases[] = {
+        {"planes lzw", Layout(3, PLANARCONFIG_SEPARATE, COMPRESSION_LZW)},
+        {"rgb bottom-up lzw", lower},
+        {"rgb deflate", Layout(3, PLANARCONFIG_CONTIG, COMPRESSION_ADOBE_DEFLATE)},
+    };
+    for (const DamageCase& c : cases) {
+        WriteTiffFixture(folder.Path("written.tif"), c.tiff);
+        std::vector<uint8_t> bytes = DirectoryFirst(ReadFileBytes(folder.Path("written.tif")));
+        // Inside the last strip or tile, which ends the file.
+        for (size_t i = bytes.size() - 20; i < bytes.size() - 10; ++i) bytes[i] ^= 0xA5;
+        WriteFileBytes(folder.Path("garbled.tif"), bytes);
+        ExpectRefused(folder.Path16("garbled.tif"), c.what);
     }
 }
 

@@ -132,19 +132,6 @@ Maker Tiff(TiffFixture t) {
     };
 }
 
-TiffFixture TiffLayout(int samples, int bits, int compression, int planar = PLANARCONFIG_CONTIG) {
-    TiffFixture t;
-    t.width = 16;
-    t.height = 16;
-    t.samples = samples;
-    t.bitsPerSample = bits;
-    t.compression = compression;
-    t.planar = planar;
-    t.photometric = samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
-    t.rowsPerStrip = 4;
-    return t;
-}
-
 TiffFixture TiffWith(TiffFixture t, std::function<void(TiffFixture&)> change) {
     change(t);
     return t;
@@ -273,32 +260,32 @@ INSTANTIATE_TEST_SUITE_P(
         SweepCase{"jpeg_grey", Jpeg(1)}, SweepCase{"jpeg_colour", Jpeg(3)},
         SweepCase{"jpeg_cmyk", Jpeg(4)}, SweepCase{"gif", Gif(false)},
         SweepCase{"gif_interlaced", Gif(true)},
-        SweepCase{"tiff_rgb", Tiff(TiffLayout(3, 8, COMPRESSION_NONE))},
-        SweepCase{"tiff_rgb_lzw", Tiff(TiffLayout(3, 8, COMPRESSION_LZW))},
-        SweepCase{"tiff_rgba_deflate", Tiff(TiffLayout(4, 8, COMPRESSION_ADOBE_DEFLATE))},
-        SweepCase{"tiff_rgb_planes", Tiff(TiffLayout(3, 8, COMPRESSION_LZW, PLANARCONFIG_SEPARATE))},
-        SweepCase{"tiff_rgb_16", Tiff(TiffLayout(3, 16, COMPRESSION_NONE))},
+        SweepCase{"tiff_rgb", Tiff(TiffLayout(16, 16, 3, 8, COMPRESSION_NONE))},
+        SweepCase{"tiff_rgb_lzw", Tiff(TiffLayout(16, 16, 3, 8, COMPRESSION_LZW))},
+        SweepCase{"tiff_rgba_deflate", Tiff(TiffLayout(16, 16, 4, 8, COMPRESSION_ADOBE_DEFLATE))},
+        SweepCase{"tiff_rgb_planes", Tiff(TiffLayout(16, 16, 3, 8, COMPRESSION_LZW, PLANARCONFIG_SEPARATE))},
+        SweepCase{"tiff_rgb_16", Tiff(TiffLayout(16, 16, 3, 16, COMPRESSION_NONE))},
         SweepCase{"tiff_rgba_16_premultiplied",
-                  Tiff(TiffWith(TiffLayout(4, 16, COMPRESSION_NONE),
+                  Tiff(TiffWith(TiffLayout(16, 16, 4, 16, COMPRESSION_NONE),
                                 [](TiffFixture& t) { t.extraSample = EXTRASAMPLE_ASSOCALPHA; }))},
-        SweepCase{"tiff_grey", Tiff(TiffLayout(1, 8, COMPRESSION_PACKBITS))},
+        SweepCase{"tiff_grey", Tiff(TiffLayout(16, 16, 1, 8, COMPRESSION_PACKBITS))},
         SweepCase{"tiff_ycbcr_jpeg",
-                  Tiff(TiffWith(TiffLayout(3, 8, COMPRESSION_JPEG),
+                  Tiff(TiffWith(TiffLayout(16, 16, 3, 8, COMPRESSION_JPEG),
                                 [](TiffFixture& t) {
                                     t.photometric = PHOTOMETRIC_YCBCR;
                                     t.rowsPerStrip = 16;
                                 }))},
         SweepCase{"tiff_rgba_tiles",
-                  Tiff(TiffWith(TiffLayout(4, 8, COMPRESSION_LZW),
+                  Tiff(TiffWith(TiffLayout(16, 16, 4, 8, COMPRESSION_LZW),
                                 [](TiffFixture& t) {
                                     t.tileSize = 16;
                                     t.width = 32;
                                 }))},
         SweepCase{"tiff_fax",
-                  Tiff(TiffWith(TiffLayout(1, 1, COMPRESSION_CCITTFAX4),
+                  Tiff(TiffWith(TiffLayout(16, 16, 1, 1, COMPRESSION_CCITTFAX4),
                                 [](TiffFixture& t) { t.photometric = PHOTOMETRIC_MINISWHITE; }))},
         SweepCase{"tiff_rgb_turned",
-                  Tiff(TiffWith(TiffLayout(3, 8, COMPRESSION_NONE),
+                  Tiff(TiffWith(TiffLayout(16, 16, 3, 8, COMPRESSION_NONE),
                                 [](TiffFixture& t) { t.orientation = ORIENTATION_RIGHTTOP; }))},
         SweepCase{"webp_lossless", Webp(true, true)},
         SweepCase{"webp_lossless_opaque", Webp(true, false)},

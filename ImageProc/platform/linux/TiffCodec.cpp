@@ -245,13 +245,26 @@ UprightWalk WalkFor(uint16_t orientation, ptrdiff_t w, ptrdiff_t h) {
     }
 }
 
-bool ReadThroughRgba(TIFF* tif, const ReadErrors& errors, const PictureInfo& info,
+// True when every strip or tile lies inside the file's size bytes: libtiff
+// skips a tile beyond the end without a message.
+bool AllPiecesInFile(TIFF* tif, uint64_t size) {
+    const uint32_t pieces = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    for (uint32_t i = 0; i < pieces; ++i) {
+        const uint64_t offset = TIFFGetStrileOffset(tif, i), bytes = TIFFGetStrileByteCount(tif, i);
+        if (bytes > size || offset > size - bytes) return false;
+    }
+    return true;
+}
+
+bool ReadThroughRgba(TIFF* tif, uint64_t size, const ReadErrors& errors, const PictureInfo& info,
                      PixelFormat format, uint8_t* top, ptrdiff_t stride) {
     RgbaImageOwner rgba;
     char message[1024];
-    // Stopping at a strip or tile that does not decode catches those that
-    // libtiff refuses without a message (a tile beyond the end of the file).
-    if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&rgba.image, tif, 1, message))
+    // libtiff goes on past a strip or tile that does not decode, which keeps
+    // files it only warns about (a fax strip that ends early); the errors it
+    // reports, and pieces it skips without one, refuse the file instead.
+    if (!AllPiecesInFile(tif, size) || !TIFFRGBAImageOK(tif, message) ||
+        !TIFFRGBAImageBegin(&rgba.image, tif, 0, message))
         return false;
     rgba.begun = true;
     TIFFRGBAImage& image = rgba.image;
@@ -340,7 +353,7 @@ bool Read(const uint8_t* data, size_t size, const PictureInfo& info, PixelFormat
     bool straightAlpha = false;
     if (IsPlainRgb(owner.tif, &straightAlpha) && straightAlpha == (info.format == PixelFormat::Argb32))
         return ReadPlainRgb(owner.tif, info, straightAlpha, format, top, stride) && !errors.seen;
-    return ReadThroughRgba(owner.tif, errors, info, format, top, stride);
+    return ReadThroughRgba(owner.tif, size, errors, info, format, top, stride);
 }
 
 // Encoding: 8-bit RGB, with straight alpha when the picture has one, LZW.
