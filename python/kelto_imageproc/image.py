@@ -263,7 +263,7 @@ class Image:
             return (lib.DISetContent(destination, width, height, self.bit_count) and
                     lib.DIImageResize(destination, self._pointer, RESIZE_MODES[mode]))
 
-        result = self._derived("resize", work) if width > 0 and height > 0 else None
+        result = self._derived("resize", work)
         if result is None:
             raise KeltoError(f"resize: size {width}x{height} refused")
         return result
