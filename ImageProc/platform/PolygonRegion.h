@@ -1,9 +1,10 @@
 // The destination pixels inside a quadrilateral, as a banded list of
 // rectangles: what a polygon region of the platform reports.
 //
-// A pixel (x, y) is inside when its centre (x + 0.5, y + 0.5) is inside the
-// polygon under the even-odd rule; a centre exactly on an edge belongs to the
-// pixel span on the edge's right. Rectangles are left, top inclusive and right,
+// A pixel (x, y) is inside when the point (x, y) is inside the polygon under
+// the even-odd rule (GDI's rule for polygon regions); an edge owns its top row
+// and not its bottom one, and a point exactly on an edge belongs to the pixel
+// span on the edge's right. Rectangles are left, top inclusive and right,
 // bottom exclusive. A band is a run of consecutive rows with identical
 // horizontal extents; bands come top to bottom, rectangles of a band left to
 // right, and rows with identical extents are always merged into one band.

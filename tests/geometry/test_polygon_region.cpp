@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "CentreRule.h"
+#include "RegionRule.h"
 #include "platform/PolygonRegion.h"
 
 namespace {
@@ -56,7 +56,7 @@ void ExpectCoverage(const Quad& q, const std::vector<RECT>& rects, int x0, int x
             bool covered = false;
             for (const RECT& r : rects)
                 covered |= r.left <= x && x < r.right && r.top <= y && y < r.bottom;
-            ASSERT_EQ(covered, CentreInside(q, x, y)) << x << "," << y;
+            ASSERT_EQ(covered, SampleInside(q, x, y)) << x << "," << y;
         }
 }
 
@@ -70,7 +70,7 @@ TEST(PolygonRegion, AxisAlignedRectangleIsOneRectangle) {
     EXPECT_EQ(rects[0].bottom, 9);
 }
 
-TEST(PolygonRegion, RandomQuadsMatchTheCentreRuleInMergedBands) {
+TEST(PolygonRegion, RandomQuadsMatchTheSampleRuleInMergedBands) {
     std::mt19937 rng(17);
     std::uniform_int_distribution<int> coord(-8, 56);
     for (int n = 0; n < 400; ++n) {
@@ -94,6 +94,24 @@ TEST(PolygonRegion, RandomQuadsMatchTheCentreRuleInMergedBands) {
             EXPECT_EQ(windowed[i].right, expected[i].right);
             EXPECT_EQ(windowed[i].bottom, expected[i].bottom);
         }
+    }
+}
+
+// GDI's region of a slanted quadrilateral, as GetRegionData lists it: the top
+// vertex alone at row 2 fills nothing, the left edge owns the pixels on it.
+TEST(PolygonRegion, SlantedQuadGivesThePlatformsBands) {
+    const Quad q{{{4, 18}, {27, 25}, {24, 2}, {8, 3}}};
+    const std::vector<RECT> expected{
+        {8, 3, 25, 7},     {7, 7, 25, 10},    {7, 10, 26, 11},   {6, 11, 26, 15},
+        {5, 15, 26, 18},   {4, 18, 27, 19},   {8, 19, 27, 20},   {11, 20, 27, 21},
+        {14, 21, 27, 22},  {18, 22, 27, 23},  {21, 23, 27, 24},  {24, 24, 27, 25}};
+    const std::vector<RECT> rects = Rects(q, -100, 100);
+    ASSERT_EQ(rects.size(), expected.size());
+    for (size_t i = 0; i < rects.size(); ++i) {
+        EXPECT_EQ(rects[i].left, expected[i].left) << i;
+        EXPECT_EQ(rects[i].top, expected[i].top) << i;
+        EXPECT_EQ(rects[i].right, expected[i].right) << i;
+        EXPECT_EQ(rects[i].bottom, expected[i].bottom) << i;
     }
 }
 

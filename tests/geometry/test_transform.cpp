@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "CentreRule.h"
+#include "RegionRule.h"
 #include "TestImages.h"
 #include "geometry/QuadTransform.h"
 #include "platform/PolygonRegion.h"
@@ -55,7 +55,7 @@ void ReferencePrecise(DibImage* destination, DibImage* source, const Quad& q, in
     if (m.w() == 0 || m.A() == 0) return;
     for (int j = 0; j < DIGetHeight(destination); ++j)
         for (int k = 0; k < DIGetWidth(destination); ++k) {
-            if (!CentreInside(q, k, j)) continue;
+            if (!SampleInside(q, k, j)) continue;
             int sx, sy;
             m.Map(k, j, &sx, &sy);
             std::memcpy(PixelAt(destination, k, j), PixelAt(source, sx, sy), 4);

@@ -1,12 +1,14 @@
 // Scan conversion of a quadrilateral into banded inside rectangles.
 //
-// Row r is sampled at its centre r + 0.5, which never meets a vertex (vertices
-// have whole coordinates), so an edge from ya to yb (ya < yb) crosses exactly
-// the rows ya .. yb - 1. Where it crosses at x = xc, the pixels from
-// ceil(xc - 0.5) on have their centres at or right of it. Each crossing is
-// evaluated exactly in 64-bit integers while the coordinates stay within
-// 2^28; beyond that (no image is that large) in long double, clamped to the
-// polygon's own horizontal range.
+// Pixel (x, y) is sampled at the whole-number point (x, y), as GDI's polygon
+// regions do, so both targets fill the same pixels. An edge from ya to yb
+// (ya < yb) owns its top row and not its bottom one: it crosses exactly the
+// rows ya .. yb - 1, which is what keeps a vertex shared by two edges from
+// counting twice. Where it crosses row r at x = xc, the pixels from ceil(xc)
+// on lie at or right of it, so a left edge owns the pixels on it and a right
+// edge does not. Each crossing is evaluated exactly in 64-bit integers while
+// the coordinates stay within 2^28; beyond that (no image is that large) in
+// long double, clamped to the polygon's own horizontal range.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -64,7 +66,7 @@ public:
             minY_ = std::min<int64_t>(minY_, u.y), maxY_ = std::max<int64_t>(maxY_, u.y);
             minX_ = std::min<int64_t>(minX_, u.x), maxX_ = std::max<int64_t>(maxX_, u.x);
             if (std::llabs(u.x) > kExactLimit || std::llabs(u.y) > kExactLimit) exact_ = false;
-            if (u.y == v.y) continue;  // horizontal edges cross no row centre
+            if (u.y == v.y) continue;  // horizontal edges own no row
             edges_[edgeCount_++] = u.y < v.y ? Edge{u.x, u.y, v.x, v.y} : Edge{v.x, v.y, u.x, u.y};
         }
         for (int i = 0; i < 4; ++i) splits_[splitCount_++] = quad[i].y;
@@ -133,12 +135,12 @@ private:
     int64_t Boundary(const Edge& e, int64_t row) const {
         const int64_t dx = e.xb - e.xa, dy = e.yb - e.ya;
         if (exact_) {
-            // xc - 0.5 = ((2xa - 1) dy + (2row + 1 - 2ya) dx) / (2 dy)
-            return CeilDiv((2 * e.xa - 1) * dy + (2 * row + 1 - 2 * e.ya) * dx, 2 * dy);
+            // xc = (xa dy + (row - ya) dx) / dy
+            return CeilDiv(e.xa * dy + (row - e.ya) * dx, dy);
         }
-        const long double xc = static_cast<long double>(e.xa) +
-                               (static_cast<long double>(row - e.ya) + 0.5L) * dx / dy;
-        const long double b = std::ceil(xc - 0.5L);
+        const long double xc =
+            static_cast<long double>(e.xa) + static_cast<long double>(row - e.ya) * dx / dy;
+        const long double b = std::ceil(xc);
         return static_cast<int64_t>(std::clamp<long double>(b, minX_, maxX_));
     }
 
