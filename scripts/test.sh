@@ -64,11 +64,14 @@ if command -v wine >/dev/null; then
   i686-w64-mingw32-windres -I tests/windows tests/windows/resources.rc -O coff -o "$host/resources.o"
   i686-w64-mingw32-g++ -std=c++17 -O1 -Wall -Wextra -Werror -Iinclude tests/windows/DllHost.cpp \
     "$host/resources.o" -o "$host/DllHost.exe" -static -lgdi32 -luser32
+  i686-w64-mingw32-g++ -std=c++17 -O1 -Wall -Wextra -Werror -Iinclude tests/windows/DllLifetime.cpp \
+    -o "$host/DllLifetime.exe" -static
   i686-w64-mingw32-gcc -std=c99 -Wall -Wextra -Werror -Iinclude tests/windows/LinkedHost.c \
     build-mingw/ImageProc/Kelto_ImageProc.dll.a -o "$host/LinkedHost.exe"
   cp build-mingw/ImageProc/Kelto_ImageProc.dll "$host/"
   export WINEPREFIX="$PWD/build-mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  (cd "$host" && timeout 300 wine DllHost.exe && timeout 120 wine LinkedHost.exe)
+  (cd "$host" && timeout 300 wine DllHost.exe && timeout 120 wine DllLifetime.exe &&
+    timeout 120 wine LinkedHost.exe)
   wineserver -w
   echo "All tests passed; the 32-bit Windows DLL builds, exports its entries and runs under Wine."
 else

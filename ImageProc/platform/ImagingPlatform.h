@@ -23,8 +23,10 @@ namespace kelto::platform {
 
 class OutputFile;
 
-// Starts and stops the platform; the library's load and unload hooks call them.
-// Every operation below also works when StartImaging was never called.
+// Starts and stops the platform where it needs it; the library's load and
+// unload hooks call them, and StartImaging may be called any number of times
+// from any thread. Where the platform may not start at load time (Windows),
+// DecodeFile, WrapImage and ListEncoders start it on first use.
 void StartImaging();
 void StopImaging();
 

@@ -8,54 +8,34 @@
 #include <cstring>
 #include <string>
 
+#include "DllEntries.h"
 #include "Kelto_ImageProc.h"
 
 namespace {
 
-HMODULE library;
-int failures = 0;
-
-#define CHECK(condition)                                                       \
-    do {                                                                       \
-        if (!(condition)) {                                                    \
-            std::printf("FAIL line %d: %s\n", __LINE__, #condition);          \
-            ++failures;                                                        \
-        }                                                                      \
-    } while (0)
-
-template <typename Function>
-Function Entry(const char* name) {
-    FARPROC address = GetProcAddress(library, name);
-    if (address == nullptr) {
-        std::printf("missing export %s\n", name);
-        ++failures;
-    }
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
-}
-
 // The entries used here, looked up by their undecorated names.
-#define ENTRY(name) decltype(&::name) name = Entry<decltype(&::name)>(#name)
 struct Entries {
-    ENTRY(DICreate);
-    ENTRY(DIDestroy);
-    ENTRY(DISetContent);
-    ENTRY(DIGetBits);
-    ENTRY(DIGetBitmapInfo);
-    ENTRY(DIGetBitCount);
-    ENTRY(DIGetWidth);
-    ENTRY(DIGetHeight);
-    ENTRY(DIFillColor32);
-    ENTRY(DILoadImage);
-    ENTRY(DILoadImage32B);
-    ENTRY(DILoadImageFromResource);
-    ENTRY(DISave);
-    ENTRY(DISaveEx);
-    ENTRY(DIBltDraw);
-    ENTRY(DICreateHBitmap);
-    ENTRY(DIConvertFormat);
-    ENTRY(DITransform);
+    HMODULE library;
+    explicit Entries(HMODULE module) : library(module) {}
+    KELTO_ENTRY(DICreate);
+    KELTO_ENTRY(DIDestroy);
+    KELTO_ENTRY(DISetContent);
+    KELTO_ENTRY(DIGetBits);
+    KELTO_ENTRY(DIGetBitmapInfo);
+    KELTO_ENTRY(DIGetBitCount);
+    KELTO_ENTRY(DIGetWidth);
+    KELTO_ENTRY(DIGetHeight);
+    KELTO_ENTRY(DIFillColor32);
+    KELTO_ENTRY(DILoadImage);
+    KELTO_ENTRY(DILoadImage32B);
+    KELTO_ENTRY(DILoadImageFromResource);
+    KELTO_ENTRY(DISave);
+    KELTO_ENTRY(DISaveEx);
+    KELTO_ENTRY(DIBltDraw);
+    KELTO_ENTRY(DICreateHBitmap);
+    KELTO_ENTRY(DIConvertFormat);
+    KELTO_ENTRY(DITransform);
 };
-#undef ENTRY
 
 // An image owned for the length of one check.
 struct Image {
@@ -263,13 +243,13 @@ void CheckRefusedNames(const Entries& api) {
 }  // namespace
 
 int main() {
-    library = LoadLibraryW(L"Kelto_ImageProc.dll");
+    const HMODULE library = LoadLibraryW(L"Kelto_ImageProc.dll");
     if (library == nullptr) {
         std::printf("cannot load the library (error %lu)\n", GetLastError());
         return 2;
     }
     {
-        const Entries api;
+        const Entries api(library);
         if (failures == 0) {
             CheckEncoders(api);
             CheckLoadingAndConversion(api);

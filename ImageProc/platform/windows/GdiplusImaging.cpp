@@ -27,8 +27,23 @@ struct Bitmap {
 
 namespace {
 
+INIT_ONCE imagingStart = INIT_ONCE_STATIC_INIT;
 ULONG_PTR imagingToken = 0;
-bool imagingStarted = false;
+
+// GDI+ must not be started or stopped under the loader lock (its start-up may
+// create a thread and wait on it), so it is started on first use, once for all
+// threads, and never stopped: gdiplus.dll is pinned first, so a host that
+// unloads this library while the platform runs leaves the platform's code and
+// thread in place, and the process releases them when it ends. A library
+// loaded again starts the platform once more; GDI+ counts its start-ups.
+BOOL CALLBACK StartImagingOnce(PINIT_ONCE, PVOID, PVOID*) {
+    HMODULE platform = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, L"gdiplus.dll", &platform);
+    Gdiplus::GdiplusStartupInput input;  // version 1, no callback, 0, 0
+    // A failed start-up is not reported: the platform calls then fail.
+    Gdiplus::GdiplusStartup(&imagingToken, &input, nullptr);
+    return TRUE;
+}
 
 Gdiplus::GpImage* AsImage(const Bitmap& bitmap) {
     return reinterpret_cast<Gdiplus::GpImage*>(bitmap.handle);
@@ -68,18 +83,9 @@ private:
 
 }  // namespace
 
-void StartImaging() {
-    if (imagingStarted) return;
-    Gdiplus::GdiplusStartupInput input;  // version 1, no callback, 0, 0
-    imagingStarted = Gdiplus::GdiplusStartup(&imagingToken, &input, nullptr) == Gdiplus::Ok;
-}
+void StartImaging() { InitOnceExecuteOnce(&imagingStart, StartImagingOnce, nullptr, nullptr); }
 
-void StopImaging() {
-    if (!imagingStarted) return;
-    Gdiplus::GdiplusShutdown(imagingToken);
-    imagingStarted = false;
-    imagingToken = 0;
-}
+void StopImaging() {}
 
 void BitmapDisposer::operator()(Bitmap* bitmap) const noexcept {
     if (bitmap == nullptr) return;
@@ -89,6 +95,7 @@ void BitmapDisposer::operator()(Bitmap* bitmap) const noexcept {
 }
 
 BitmapPtr DecodeFile(const FileName& path) {
+    StartImaging();
     const std::wstring wide = WidePath(path.c_str());
     if (wide.empty()) return nullptr;
     Gdiplus::GpBitmap* handle = nullptr;
@@ -107,6 +114,7 @@ BitmapPtr WrapImage(const DibImage& image) {
         case 1: case 4: case 8: case 16: case 24: case 32: break;
         default: return nullptr;
     }
+    StartImaging();
     Gdiplus::GpBitmap* handle = nullptr;
     const Gdiplus::GpStatus status = gdi::GdipCreateBitmapFromGdiDib(
         image.Info(), const_cast<uint8_t*>(image.Bits()), &handle);
@@ -214,6 +222,7 @@ bool EncoderId::operator==(const EncoderId& other) const {
 
 std::vector<EncoderInfo> ListEncoders() {
     std::vector<EncoderInfo> list;
+    StartImaging();
     UINT count = 0, bytes = 0;
     if (gdi::GdipGetImageEncodersSize(&count, &bytes) != Gdiplus::Ok || count == 0 ||
         bytes < count * sizeof(Gdiplus::ImageCodecInfo))
