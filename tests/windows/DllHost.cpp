@@ -117,6 +117,16 @@ void CheckEncoders(const Entries& api) {
         CHECK(loaded.Holds(2, 1, opaque));
     }
 
+    // A save reports success only when the file holds something; otherwise the
+    // old file stays (some encoders report success and write nothing).
+    CHECK(api.DISave(picture, L"kept.gif") == 1);
+    WIN32_FILE_ATTRIBUTE_DATA before{}, after{};
+    CHECK(GetFileAttributesExW(L"kept.gif", GetFileExInfoStandard, &before));
+    const int saved = api.DISaveEx(picture, L"kept.gif", L"image/gif");
+    CHECK(GetFileAttributesExW(L"kept.gif", GetFileExInfoStandard, &after));
+    CHECK(after.nFileSizeLow != 0);
+    if (saved == 0) CHECK(after.nFileSizeLow == before.nFileSizeLow);
+
     const uint8_t halfBlack[4] = {0, 0, 0, 128};
     std::memcpy(picture.At(0, 0), halfBlack, 4);
     CHECK(api.DISaveEx(picture, L"white.bmp", L"image/bmp") == 1);
@@ -142,6 +152,25 @@ void CheckLoadingAndConversion(const Entries& api) {
     CHECK(api.DILoadImage(loaded, L"one.bmp") == 1 && loaded.Bits() == 24);
     if (loaded.Bits() == 24) CHECK(loaded.Holds(0, 0, bgr));
     CHECK(api.DILoadImage(loaded, L"missing.png") == 0);
+
+    // Rows of 1- and 4-bit pictures whose every bit is set in the file, bits
+    // after the last pixel included: loaded, those bits are 0.
+    const struct {
+        int bits;
+        uint8_t lastByte;
+    } narrow[] = {{1, 0xE0}, {4, 0xF0}};
+    for (const auto& depth : narrow) {
+        Image picture(api);
+        CHECK(api.DISetContent(picture, 3, 2, depth.bits));
+        std::memset(api.DIGetBits(picture), 0xFF, 8);
+        CHECK(api.DISave(picture, L"narrow.bmp") == 1);
+        CHECK(api.DILoadImage(loaded, L"narrow.bmp") == 1 && loaded.Bits() == depth.bits);
+        if (loaded.Bits() != depth.bits || loaded.Width() != 3) continue;
+        const uint8_t* bits = static_cast<const uint8_t*>(api.DIGetBits(loaded));
+        const uint8_t row[4] = {depth.bits == 1 ? depth.lastByte : uint8_t{0xFF},
+                                depth.bits == 1 ? uint8_t{0} : depth.lastByte, 0, 0};
+        CHECK(std::memcmp(bits, row, 4) == 0 && std::memcmp(bits + 4, row, 4) == 0);
+    }
 
     Image indexed(api);
     CHECK(api.DISetContent(indexed, 2, 1, 8));

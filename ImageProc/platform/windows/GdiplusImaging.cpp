@@ -184,12 +184,19 @@ bool ReadPixels(const Bitmap& bitmap, PixelFormat format, uint8_t* top, ptrdiff_
     if (static_cast<int64_t>(data.Width) != GetWidth(bitmap) ||
         static_cast<int64_t>(data.Height) != GetHeight(bitmap) || data.Scan0 == nullptr)
         return false;
-    const size_t rowBytes = (size_t{data.Width} * BitsPerPixel(format) + 7) / 8;
+    const size_t rowBits = size_t{data.Width} * BitsPerPixel(format);
+    const size_t rowBytes = (rowBits + 7) / 8;
     if (static_cast<size_t>(data.Stride < 0 ? -data.Stride : data.Stride) < rowBytes) return false;
+    // The locked rows of 1- and 4-bit pictures carry whatever the decoder left
+    // in the bits after a row's last pixel; they are cleared, as every other
+    // byte after the pixels is.
+    const uint8_t lastByteMask = static_cast<uint8_t>(0xFF00u >> (rowBits % 8 ? rowBits % 8 : 8));
     const auto* rows = static_cast<const uint8_t*>(data.Scan0);
-    for (UINT y = 0; y < data.Height; ++y)
-        std::memcpy(top + static_cast<ptrdiff_t>(y) * stride,
-                    rows + static_cast<ptrdiff_t>(y) * data.Stride, rowBytes);
+    for (UINT y = 0; y < data.Height; ++y) {
+        uint8_t* row = top + static_cast<ptrdiff_t>(y) * stride;
+        std::memcpy(row, rows + static_cast<ptrdiff_t>(y) * data.Stride, rowBytes);
+        if (rowBytes > 0) row[rowBytes - 1] &= lastByteMask;
+    }
     return true;
 }
 
@@ -250,7 +257,13 @@ bool SaveBitmap(const Bitmap& bitmap, const EncoderId& encoder, OutputFile& out)
     // moved over the target on commit.
     const std::wstring name = WidePath(out.CloseForNamedWrite().c_str());
     if (name.empty() || out.Failed()) return false;
-    return gdi::GdipSaveImageToFile(AsImage(bitmap), name.c_str(), &id, nullptr) == Gdiplus::Ok;
+    if (gdi::GdipSaveImageToFile(AsImage(bitmap), name.c_str(), &id, nullptr) != Gdiplus::Ok)
+        return false;
+    // An encoder may report success and write nothing; no picture is stored
+    // in an empty file, so that is a failure and the target stays as it was.
+    WIN32_FILE_ATTRIBUTE_DATA written{};
+    return GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &written) &&
+           (written.nFileSizeLow != 0 || written.nFileSizeHigh != 0);
 }
 
 }  // namespace kelto::platform
