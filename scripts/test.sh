@@ -68,10 +68,21 @@ if command -v wine >/dev/null; then
     -o "$host/DllLifetime.exe" -static
   i686-w64-mingw32-gcc -std=c99 -Wall -Wextra -Werror -Iinclude tests/windows/LinkedHost.c \
     build-mingw/ImageProc/Kelto_ImageProc.dll.a -o "$host/LinkedHost.exe"
+  i686-w64-mingw32-g++ -std=c++17 -O2 -msse2 -mfpmath=sse -Wall -Wextra -Werror -Iinclude \
+    tests/targets/SameBytesBattery.cpp build-mingw/ImageProc/Kelto_ImageProc.dll.a \
+    -o "$host/SameBytesBattery.exe" -static-libgcc -static-libstdc++
   cp build-mingw/ImageProc/Kelto_ImageProc.dll "$host/"
   export WINEPREFIX="$PWD/build-mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   (cd "$host" && timeout 300 wine DllHost.exe && timeout 120 wine DllLifetime.exe &&
     timeout 120 wine LinkedHost.exe)
+  # Every operation that needs no codec gives the same bytes on both targets.
+  (cd "$host" && timeout 600 wine SameBytesBattery.exe .) | tr -d '\r' > "$host/battery-windows.txt"
+  build/tests/targets/SameBytesBattery "$host" > "$host/battery-linux.txt"
+  if ! diff "$host/battery-linux.txt" "$host/battery-windows.txt" > "$host/battery.diff"; then
+    echo "The DLL and the Linux library differ ($(grep -c '^<' "$host/battery.diff") cases):" >&2
+    head -20 "$host/battery.diff" >&2
+    exit 1
+  fi
   wineserver -w
   echo "All tests passed; the 32-bit Windows DLL builds, exports its entries and runs under Wine."
 else
