@@ -25,4 +25,10 @@ namespace kelto {
 bool QuadInsideRects(const POINT quad[4], int32_t rowBegin, int32_t rowEnd,
                      std::vector<RECT>* rects);
 
+// The same list from our own scan conversion, which needs no platform: what
+// QuadInsideRects gives on Linux, and on Windows for quadrilaterals beyond
+// the coordinates GDI's regions handle.
+bool ScanQuadInsideRects(const POINT quad[4], int32_t rowBegin, int32_t rowEnd,
+                         std::vector<RECT>* rects);
+
 }  // namespace kelto

@@ -1,5 +1,12 @@
 // The pixels inside a quadrilateral from a GDI polygon region (alternate fill
 // mode): GetRegionData lists its rectangles in bands, top to bottom.
+//
+// GDI builds the whole region, row by row, whatever rows are asked for, and
+// its regions do not reach far: polygons with coordinates in the hundreds of
+// millions give no region, and near the ends of the int range the region code
+// divides by zero. Quadrilaterals beyond kGdiReach therefore go to our own
+// scan conversion, which follows GDI's rule and gives the same rectangles
+// wherever both work.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,10 +23,21 @@ struct RegionDeleter {
 };
 using RegionPtr = std::unique_ptr<std::remove_pointer_t<HRGN>, RegionDeleter>;
 
+constexpr LONG kGdiReach = 1 << 20;
+
+bool WithinGdiReach(const POINT quad[4]) {
+    for (int i = 0; i < 4; ++i)
+        if (quad[i].x < -kGdiReach || quad[i].x > kGdiReach || quad[i].y < -kGdiReach ||
+            quad[i].y > kGdiReach)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool QuadInsideRects(const POINT quad[4], int32_t rowBegin, int32_t rowEnd,
                      std::vector<RECT>* rects) {
+    if (!WithinGdiReach(quad)) return ScanQuadInsideRects(quad, rowBegin, rowEnd, rects);
     rects->clear();
     const RegionPtr region(CreatePolygonRgn(quad, 4, ALTERNATE));
     if (!region) return false;
