@@ -2,7 +2,9 @@
 # Builds the library, the tool, the tests and the benchmarks, and passes every
 # test twice: in a Release build and under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Last, the 32-bit Windows DLL is cross-built and
-# its exports are checked.
+# its exports are checked; under Wine, host programs use it, the test suites
+# built for Windows run, and a battery of calls gives the same bytes as on
+# Linux.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))  # a shared machine
@@ -16,10 +18,11 @@ cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
-# The 32-bit Windows DLL, cross-built over GDI+, GDI, USER and KERNEL: it must
-# link warning-free and export exactly the public entries, undecorated.
+# The 32-bit Windows DLL, cross-built over GDI+, GDI, USER and KERNEL, with the
+# test suites that run on Windows: it must link warning-free and export
+# exactly the public entries, undecorated.
 cmake -S . -B build-mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-  -DKELTO_BUILD_TESTS=OFF -DKELTO_BUILD_TOOLS=OFF
+  -DKELTO_BUILD_TESTS=ON -DKELTO_BUILD_TOOLS=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=wine
 cmake --build build-mingw -j "$jobs" 2>&1 | tee build-mingw/build.log
 if grep -qiE "warning|error" build-mingw/build.log; then
   echo "The Windows DLL build is not clean." >&2
@@ -75,6 +78,8 @@ if command -v wine >/dev/null; then
   export WINEPREFIX="$PWD/build-mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   (cd "$host" && timeout 300 wine DllHost.exe && timeout 120 wine DllLifetime.exe &&
     timeout 120 wine LinkedHost.exe)
+  # The unit test suites, built for Windows, under Wine.
+  ctest --test-dir build-mingw --output-on-failure -j "$jobs" --timeout 600
   # Every operation that needs no codec gives the same bytes on both targets.
   (cd "$host" && timeout 600 wine SameBytesBattery.exe .) | tr -d '\r' > "$host/battery-windows.txt"
   build/tests/targets/SameBytesBattery "$host" > "$host/battery-linux.txt"

@@ -83,7 +83,7 @@ TEST(PolygonRegion, RandomQuadsMatchTheSampleRuleInMergedBands) {
         std::vector<RECT> expected;
         for (RECT r : rects)
             if (r.bottom > 10 && r.top < 30) {
-                r.bottom = std::min(r.bottom, 30);
+                r.bottom = std::min<int32_t>(r.bottom, 30);
                 expected.push_back(r);
             }
         const std::vector<RECT> windowed = Rects(q, 10, 30);

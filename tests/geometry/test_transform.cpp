@@ -127,8 +127,8 @@ TEST(DistanceToLine, IsExactlyZeroOnAxisLinesAndSaneFarAway) {
     EXPECT_EQ(kelto::DistanceToLine({4, 4}, {1, 1}, {1, 1}), 0.0);
     EXPECT_DOUBLE_EQ(kelto::DistanceToLine({5, 9}, {0, 1}, {20, 1}), 8.0);
     // Squares of these differences overflow 32 bits many times over.
-    const double far = kelto::DistanceToLine({INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MIN, INT_MAX});
-    EXPECT_NEAR(far, 4294967295.0, 4294967295.0 * 1e-6);
+    const double distant = kelto::DistanceToLine({INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MIN, INT_MAX});
+    EXPECT_NEAR(distant, 4294967295.0, 4294967295.0 * 1e-6);
     const double across = kelto::DistanceToLine({INT_MIN, 0}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX});
     EXPECT_NEAR(across, 4294967295.0, 4294967295.0 * 1e-6);
 }
@@ -205,16 +205,16 @@ TEST(Transform, PathsMatchPlainFormulasOnRandomQuads) {
 TEST(Transform, AutomaticModeSwitchesToBlocksPastTheArea) {
     ImagePtr source = NewImage(50, 40, 32);
     FillRandom(source.get(), 8);
-    for (int far : {599, 600}) {
-        const Quad q{{{3, 1}, {far + 200, 5}, {far + 200, far}, {0, far - 20}}};
-        ImagePtr automatic = NewImage(far + 201, far + 1, 32);
+    for (int corner : {599, 600}) {
+        const Quad q{{{3, 1}, {corner + 200, 5}, {corner + 200, corner}, {0, corner - 20}}};
+        ImagePtr automatic = NewImage(corner + 201, corner + 1, 32);
         ImagePtr precise = CloneImage(automatic.get()), blocks = CloneImage(automatic.get());
         ASSERT_EQ(Transform(automatic.get(), source.get(), q, 0, 0, -1, -1, 0), 1);
         ASSERT_EQ(kelto::TransformQuadPrecise(*precise, *source, q.data(), 0, 0, -1, -1), 1);
         ASSERT_EQ(kelto::TransformQuadBlocks(*blocks, *source, q.data(), 0, 0, -1, -1), 1);
         // 800 x 600 is exactly the limit; 801 x 601 goes past it.
-        EXPECT_EQ(SamePixels(automatic.get(), precise.get()), far == 599);
-        EXPECT_EQ(SamePixels(automatic.get(), blocks.get()), far == 600);
+        EXPECT_EQ(SamePixels(automatic.get(), precise.get()), corner == 599);
+        EXPECT_EQ(SamePixels(automatic.get(), blocks.get()), corner == 600);
     }
 }
 
