@@ -16,5 +16,5 @@ $SUDO apt-get install -y --no-install-recommends \
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev libcairo2-dev \
   libcli11-dev \
   python3-numpy python3-pytest python3-venv python3-setuptools \
-  g++-mingw-w64-i686 \
+  g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest \
   wine wine32

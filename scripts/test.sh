@@ -21,6 +21,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # The 32-bit Windows DLL, cross-built over GDI+, GDI, USER and KERNEL, with the
 # test suites that run on Windows: it must link warning-free and export
 # exactly the public entries, undecorated.
+# A build folder configured with another compiler than the toolchain's starts
+# afresh (CMake keeps the compiler it first found).
+if [ -f build-mingw/CMakeCache.txt ] &&
+    ! grep -qs 'set(CMAKE_CXX_COMPILER ".*i686-w64-mingw32-g++-posix")' \
+      build-mingw/CMakeFiles/*/CMakeCXXCompiler.cmake; then
+  rm -rf build-mingw/CMakeCache.txt build-mingw/CMakeFiles
+fi
 cmake -S . -B build-mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DKELTO_BUILD_TESTS=ON -DKELTO_BUILD_TOOLS=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=wine
 cmake --build build-mingw -j "$jobs" 2>&1 | tee build-mingw/build.log
