@@ -22,9 +22,9 @@ TEST_F(ApplyCommand, ByNameAndByIdGiveTheLibraryResult) {
     struct Case {
         std::vector<std::string> filterAndValues;
     } cases[] = {
-        {{"GaussBlur", "--Radius", "5"}},
-        {{"gaussBLUR", "--radius=5"}},  // names in any letter case
-        {{"3", "--value", "0=5"}},
+        {{"GaussBlur", "--Radius", "5", "--raw"}},
+        {{"gaussBLUR", "--radius=5", "--raw"}},  // names in any letter case
+        {{"3", "--value", "0=5", "--raw"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -79,10 +79,83 @@ TEST_F(ApplyCommand, RefusesValuesOutsideTheRangeUnlessForced) {
         EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
     }
     const std::vector<std::string> forced = {"apply", "GaussBlur", input, "-o", Path("out.png"),
-                                             "--Radius", "61", "--force"};
+                                             "--Radius", "61", "--force", "--raw"};
     const ToolResult run = RunTool(forced);
     ASSERT_EQ(run.exitCode, 0) << Describe(forced, run);
     EXPECT_TRUE(SamePicture(FilterDirectly(input, Request(3, {{0, 61}})), Load32(Path("out.png"))));
+}
+
+TEST_F(ApplyCommand, BlurExtendsThePictureEdgesUnlessRaw) {
+    // One colour throughout: a blur that sees the edges extended changes nothing.
+    const uint32_t colour = 0xFF0AC83Cu;
+    WritePng(Path("flat.png"), 40, 30, [colour](int, int) { return colour; });
+    const std::string textured = SmallPicture();  // 48 x 36
+    const int radius = 7;
+    for (const std::string& input : {Path("flat.png"), textured}) {
+        SCOPED_TRACE(input);
+        for (bool raw : {false, true}) {
+            std::vector<std::string> args = {"apply", "GaussBlur", input, "-o", Path("b.png"),
+                                             "--Radius", std::to_string(radius)};
+            if (raw) args.push_back("--raw");
+            const ToolResult run = RunTool(args);
+            ASSERT_EQ(run.exitCode, 0) << Describe(args, run);
+            const Pixels blurred = Load32(Path("b.png"));
+            const Pixels library = FilterDirectly(input, Request(3, {{0, radius}}));
+            if (raw) {
+                EXPECT_TRUE(SamePicture(library, blurred));
+                continue;
+            }
+            ASSERT_EQ(blurred.width, library.width);
+            ASSERT_EQ(blurred.height, library.height);
+            // Where the window stays inside the picture, the library's result;
+            // towards the edges no frame fades in.
+            const int reach = radius / 2;
+            for (int y = 0; y < blurred.height; ++y)
+                for (int x = 0; x < blurred.width; ++x) {
+                    const bool inside = x >= reach && y >= reach && x < blurred.width - reach &&
+                                        y < blurred.height - reach;
+                    const uint8_t* b = blurred.At(x, y);
+                    const uint8_t* l = library.At(x, y);
+                    if (inside) {
+                        ASSERT_TRUE(std::equal(b, b + 4, l)) << x << "," << y;
+                    } else if (input == Path("flat.png")) {
+                        ASSERT_EQ(b[0] | b[1] << 8 | b[2] << 16 | uint32_t{b[3]} << 24, colour)
+                            << x << "," << y;
+                    }
+                }
+        }
+        // The library's own result does fade: its corner is not opaque.
+        EXPECT_LT(FilterDirectly(input, Request(3, {{0, radius}})).At(0, 0)[3], 255);
+    }
+}
+
+TEST_F(ApplyCommand, SeveralThreadsGiveWhatOneGives) {
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 6; ++i) {
+        inputs.push_back(Path("in" + std::to_string(i) + ".png"));
+        WritePng(inputs.back(), 60 + 7 * i, 40 + 3 * i,
+                 [i](int x, int y) { return 0xFF000000u | ((x * (i + 3)) & 0xFF) << 8 | ((y ^ x) & 0xFF); });
+    }
+    inputs.insert(inputs.begin() + 2, Path("missing.png"));
+    for (const char* jobs : {"1", "4"}) {
+        std::vector<std::string> args = {"apply", "Mosaic"};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        const std::string folder = Path(std::string("jobs") + jobs);
+        args.insert(args.end(), {"--out-dir", folder, "--Depth", "5", "-j", jobs});
+        const ToolResult run = RunTool(args);
+        EXPECT_EQ(run.exitCode, 1) << Describe(args, run);
+        EXPECT_EQ(run.err, "imageproc: " + Path("missing.png") + ": no such file\n");
+        for (int i = 0; i < 6; ++i) {
+            const std::string name = "/in" + std::to_string(i) + ".png";
+            EXPECT_TRUE(SamePicture(FilterDirectly(Path(name.substr(1)), Request(307, {{0, 5}})),
+                                    Load32(folder + name)))
+                << jobs << name;
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "/in" + std::to_string(i) + ".png";
+        EXPECT_EQ(ReadBytes(Path("jobs1") + name), ReadBytes(Path("jobs4") + name)) << name;
+    }
 }
 
 TEST_F(ApplyCommand, SeveralInputsGoOnAndReportTheOneThatFailed) {

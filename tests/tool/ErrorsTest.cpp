@@ -48,6 +48,23 @@ TEST_F(ToolErrors, OneLineAndNoOutput) {
         {{"shadow", input, out, "--opacity", "101"}, 2, "0..100"},
         {{"shadow", input, out, "--offset", "3"}, 2, "--offset '3'"},
         {{"rotate", input, out, "quarter"}, 2, "DEGREES"},
+        {{"aply", "Invert", input, "-o", out}, 2, "unknown command 'aply' (did you mean 'apply'?)"},
+        {{"thumbnale", input, "-o", out}, 2, "(did you mean 'thumbnail'?)"},
+        {{"frobnicate", input}, 2, "unknown command 'frobnicate'; see 'imageproc --help'"},
+        {{"apply", "Invert", input, "-o", folder_}, 1, folder_ + ": is a folder; name a file"},
+        {{"convert", input, folder_}, 1, folder_ + ": is a folder"},
+        {{"apply", "Invert", input, "--out-dir", Path("made"), "--format", "xyz"}, 2,
+         "--format 'xyz' is not a format"},
+        {{"apply", "Invert", input, "-o", input}, 2, input + ": would replace its own input"},
+        {{"resize", input, input, "20x20"}, 2, "would replace its own input"},
+        {{"resize", input, out, "x"}, 2, "bad size 'x'"},
+        {{"resize", input, out, "0%"}, 2, "bad size '0%'"},
+        {{"resize", input, out, "20"}, 2, "bad size '20'"},
+        {{"resize", input, out, "x30000"}, 2, "more than 32768 pixels a side"},
+        {{"resize", input, out, "20x20", "--format", "png"}, 2, "--format goes with"},
+        {{"convert", input, "-"}, 2, "-: writing to standard output needs --format"},
+        {{"apply", "Invert", "-", "--out-dir", Path("made")}, 2,
+         "standard input ('-') goes with -o"},
     };
     for (const Case& c : cases) {
         const ToolResult run = RunTool(c.args);
@@ -59,6 +76,17 @@ TEST_F(ToolErrors, OneLineAndNoOutput) {
         EXPECT_FALSE(fs::exists(out));
     }
     EXPECT_EQ(ReadBytes(input), inputBytes) << "the input was replaced";
+    EXPECT_FALSE(fs::exists(Path("made"))) << "a folder was made for a failed command";
+}
+
+TEST_F(ToolErrors, InPlaceReplacesTheInputOnRequest) {
+    const std::string input = SmallPicture();
+    const Pixels inverted = FilterDirectly(input, FilterRequest{300, {}});
+    const std::vector<std::string> args = {"apply", "Invert", input, "-o", input, "--in-place"};
+    const ToolResult run = RunTool(args);
+    ASSERT_EQ(run.exitCode, 0) << Describe(args, run);
+    EXPECT_TRUE(SamePicture(inverted, Load32(input)));
+    EXPECT_EQ(FilesIn(folder_), std::set<std::string>{"small.png"});
 }
 
 TEST_F(ToolErrors, UnwritableFolderLeavesTheOldOutputAlone) {
@@ -107,11 +135,11 @@ TEST_F(ToolErrors, GalleryFailuresLeaveNoFoldersAndGiveTheRealReason) {
 }
 
 TEST_F(ToolErrors, FailedResultLeavesTheOldOutputAlone) {
-    // A 2 x 2 picture turned by 0 degrees has no pixels left to write.
+    // A 2 x 2 picture turned by 45 degrees has no pixels left to write.
     WritePng(Path("tiny.png"), 2, 2, [](int, int) { return 0xFF808080u; });
     const std::string output = Path("out.png");
     WriteBytes(output, "the previous result");
-    const ToolResult run = RunTool({"rotate", Path("tiny.png"), output, "0"});
+    const ToolResult run = RunTool({"rotate", Path("tiny.png"), output, "45"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("tiny.png: too small to rotate"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(output), "the previous result");

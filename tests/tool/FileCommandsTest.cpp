@@ -1,5 +1,8 @@
 // `imageproc convert`, `info` and `shadow`: formats by extension, what a file
 // holds as decoded, and the drop shadow request.
+#include <iterator>
+
+#include "JsonReader.h"
 #include "ToolTestSupport.h"
 
 namespace tooltest {
@@ -45,33 +48,113 @@ TEST_F(FileCommands, ConvertWritesTheFormatOfTheExtension) {
     }
 }
 
-// The line for a file, with its size, depth and table as the library decodes it.
-std::string InfoLine(const std::string& path, const char* alpha) {
+// The size of the colour table the library decodes for a file.
+int TableEntries(const std::string& path) {
     Image image(DICreate());
-    if (!DILoadImage(image.get(), Wide(path).c_str())) return "(cannot load " + path + ")";
-    const int entries = (DIGetBitmapInfoSize(image.get()) - 40) / 4;
-    return path + ": " + std::to_string(DIGetWidth(image.get())) + "x" +
-           std::to_string(DIGetHeight(image.get())) + ", " +
-           std::to_string(DIGetBitCount(image.get())) + " bits, " +
-           (entries ? std::to_string(entries) + " colour table entries" : "no colour table") +
-           ", " + alpha + "\n";
+    if (!DILoadImage(image.get(), Wide(path).c_str())) return -1;
+    return (DIGetBitmapInfoSize(image.get()) - 40) / 4;
 }
 
-TEST_F(FileCommands, InfoReportsTheDecodedDepthTableAndAlpha) {
-    const std::string withAlpha = SmallPicture();
-    WritePng(Path("opaque.png"), 5, 4, [](int x, int y) { return 0xFF000000u | (x * 40 << 8) | y; });
-    ASSERT_EQ(RunTool({"convert", withAlpha, Path("indexed.gif")}).exitCode, 0);
+TEST_F(FileCommands, InfoCountsTheColoursUsedAndSaysWhetherAnyIsTransparent) {
+    std::vector<uint32_t> palette;
+    for (uint32_t i = 0; i < 16; ++i) palette.push_back(0xFF000000u | i * 0x0F0F0Fu);
+    auto sixteen = [](int x, int y) { return (x + 3 * y) % 16; };
+    WritePalettePng(Path("sixteen.png"), 20, 10, palette, sixteen);
+    std::vector<uint32_t> spare = palette;
+    spare.push_back(0x00FFFFFFu);  // transparent, and no pixel uses it
+    WritePalettePng(Path("spare.png"), 20, 10, spare, sixteen);
+    std::vector<uint32_t> clear = palette;
+    clear[5] = 0x00123456u;
+    WritePalettePng(Path("clear.png"), 20, 10, clear, sixteen);
+    WritePng(Path("three.png"), 5, 4, [](int x, int) { return 0xFF000000u | (x % 3) * 0x404040u; });
+    // Two opaque colours, one half-transparent, and invisible pixels of two colours.
+    WritePng(Path("mixed.png"), 4, 4, [](int x, int y) {
+        const uint32_t colours[] = {0xFF102030u, 0xFF405060u, 0x80102030u, 0x00FF0000u};
+        return y == 3 && x == 3 ? 0x0000FF00u : colours[x];
+    });
 
-    const std::vector<std::string> args = {"info", SamplePath(), withAlpha, Path("opaque.png"),
-                                           Path("indexed.gif")};
+    struct Case {
+        std::string file;
+        std::string line;  // after "<path>: "
+        int colours, table;
+        bool transparent;
+    } cases[] = {
+        {"sixteen.png", "20x10, 8 bits, 16 colours (colour table of TABLE), opaque", 16, 0, false},
+        {"spare.png", "20x10, 8 bits, 16 colours (colour table of TABLE), opaque", 16, 0, false},
+        {"clear.png", "20x10, 8 bits, 16 colours (colour table of TABLE), transparent", 16, 0, true},
+        {"three.png", "5x4, 32 bits, 3 colours, opaque", 3, 0, false},
+        {"mixed.png", "4x4, 32 bits, 4 colours, transparent", 4, 0, true},
+    };
+    std::vector<std::string> args = {"info"};
+    std::string expected;
+    for (Case& c : cases) {
+        args.push_back(Path(c.file));
+        const size_t at = c.line.find("TABLE");
+        if (at != std::string::npos) {
+            c.table = TableEntries(Path(c.file));
+            c.line.replace(at, 5, std::to_string(c.table));
+        }
+        expected += Path(c.file) + ": " + c.line + "\n";
+    }
     const ToolResult run = RunTool(args);
     ASSERT_EQ(run.exitCode, 0) << Describe(args, run);
     EXPECT_EQ(run.err, "");
-    const std::string gif = InfoLine(Path("indexed.gif"), "no alpha");
-    EXPECT_NE(gif.find(": 48x36, 8 bits, "), std::string::npos) << gif;
-    EXPECT_EQ(run.out, SamplePath() + ": 512x512, 24 bits, no colour table, no alpha\n" +
-                           InfoLine(withAlpha, "alpha") + InfoLine(Path("opaque.png"), "no alpha") +
-                           gif);
+    EXPECT_EQ(run.out, expected);
+
+    args.push_back("--json");
+    const ToolResult json = RunTool(args);
+    ASSERT_EQ(json.exitCode, 0) << Describe(args, json);
+    const auto parsed = ParseJson(json.out);
+    ASSERT_TRUE(parsed) << json.out;
+    ASSERT_EQ(parsed->items.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Json& entry = parsed->items[i];
+        EXPECT_EQ(entry["file"].text, Path(cases[i].file));
+        EXPECT_EQ(entry["colours"].Int(), cases[i].colours) << cases[i].file;
+        EXPECT_EQ(entry["colourTable"].Int(), cases[i].table) << cases[i].file;
+        EXPECT_EQ(entry["transparent"].boolean, cases[i].transparent) << cases[i].file;
+        EXPECT_EQ(entry["orientation"].Int(), 1);
+    }
+}
+
+// Channels a file stores per pixel: PNG by its colour type, TIFF by its
+// SamplesPerPixel tag (little-endian files, as the library writes them).
+int ChannelsOf(const std::string& bytes) {
+    if (bytes.rfind("\x89PNG", 0) == 0 && bytes.size() > 25) {
+        switch (bytes[25]) {
+            case 2: return 3;
+            case 6: return 4;
+            default: return -1;
+        }
+    }
+    auto u16 = [&bytes](size_t at) { return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8; };
+    auto u32 = [&](size_t at) { return u16(at) | uint32_t(u16(at + 2)) << 16; };
+    if (bytes.rfind("II*", 0) != 0) return -1;
+    const size_t ifd = u32(4);
+    for (size_t i = 0; i < u16(ifd); ++i)
+        if (u16(ifd + 2 + 12 * i) == 277) return u16(ifd + 2 + 12 * i + 8);
+    return 1;  // the tag's default
+}
+
+TEST_F(FileCommands, OpaquePicturesAreWrittenWithoutAnAlphaChannel) {
+    WritePng(Path("opaque.png"), 30, 20, [](int x, int y) { return 0xFF000000u | (x * 8) << 8 | y * 12; });
+    const std::string translucent = SmallPicture();
+    struct Case {
+        std::string input, output;
+        int channels;
+    } cases[] = {
+        {Path("opaque.png"), "o.png", 3},  {Path("opaque.png"), "o.tif", 3},
+        {SamplePath(), "s.png", 3},        {SamplePath(), "s.tiff", 3},
+        {translucent, "t.png", 4},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> args = {"convert", c.input, Path(c.output)};
+        const ToolResult run = RunTool(args);
+        SCOPED_TRACE(Describe(args, run));
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_EQ(ChannelsOf(ReadBytes(Path(c.output))), c.channels);
+        EXPECT_TRUE(SamePicture(Load32(c.input), Load32(Path(c.output))));
+    }
 }
 
 TEST_F(FileCommands, ShadowSendsTheDropShadowRequest) {

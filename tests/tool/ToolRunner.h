@@ -20,6 +20,12 @@ struct RunOptions {
     std::string workingFolder;
     // Standard error is a terminal (a pseudo-terminal the test reads back).
     bool errorOnTerminal = false;
+    // Bytes the program reads on standard input (otherwise /dev/null).
+    std::string input;
+    // NAME=VALUE settings added to the program's environment.
+    std::vector<std::string> environment;
+    // When above 0, SIGINT (as Ctrl-C sends it) after this many milliseconds.
+    int interruptAfterMs = 0;
 };
 
 ToolResult RunTool(const std::vector<std::string>& args, const RunOptions& options = {});

@@ -44,6 +44,17 @@ Pixels FilterDirectly(const std::string& inputPath, const FilterRequest& request
 void WritePng(const std::string& path, int width, int height,
               const std::function<uint32_t(int x, int y)>& argb);
 
+// The picture as it looks upright when stored with an EXIF orientation
+// (1 to 8); orientations 5 to 8 exchange width and height. Quarter turns
+// clockwise are orientations 6 (90), 3 (180) and 8 (270).
+Pixels Oriented(const Pixels& stored, int orientation);
+
+// A PNG with a palette of the given colours (0xAARRGGBB; a tRNS chunk when
+// any is not opaque) and one palette index per pixel.
+void WritePalettePng(const std::string& path, int width, int height,
+                     const std::vector<uint32_t>& palette,
+                     const std::function<int(int x, int y)>& index);
+
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::set<std::string> FilesIn(const std::string& folder);

@@ -3,12 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
 
 #include "ToolError.h"
@@ -16,80 +16,74 @@
 namespace imageproc {
 namespace {
 
-// The temporary file being written, for the signal handler: an interrupted
-// run must not leave it behind. Only a fixed buffer is safe to read there.
-char g_pendingPath[4096];
-std::atomic<bool> g_pendingSet{false};
-
-extern "C" void RemovePendingAndReraise(int signal) {
-    if (g_pendingSet.load()) unlink(g_pendingPath);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-void InstallHandlersOnce() {
-    static const bool installed = [] {
-        for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, RemovePendingAndReraise);
-        return true;
-    }();
-    (void)installed;
-}
-
 std::string RandomSuffix() {
+    static std::mutex mutex;
     static std::mt19937 generator{std::random_device{}()};
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::uniform_int_distribution<int> pick(0, 35);
+    std::lock_guard<std::mutex> lock(mutex);
     std::string s;
     for (int i = 0; i < 8; ++i) s.push_back(digits[pick(generator)]);
     return s;
 }
 
+std::string FolderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
 }  // namespace
 
-AtomicOutput::AtomicOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
-    namespace fs = std::filesystem;
-    const fs::path target(finalPath_);
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    const std::string name = target.filename().string();
+std::string TemporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
+TemporaryFile::TemporaryFile(const std::string& folder, const std::string& stem,
+                             const std::string& extension, const std::string& about) {
     int lastError = 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
         // The extension stays last so that nothing mistakes the temporary file
         // for another format; the leading dot keeps it out of plain listings.
-        const fs::path candidate =
-            folder / ("." + name + "." + RandomSuffix() + ".tmp" + target.extension().string());
+        const std::string candidate =
+            (std::filesystem::path(folder) / ("." + stem + "." + RandomSuffix() + ".tmp" + extension))
+                .string();
         const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             close(fd);
-            temporaryPath_ = candidate.string();
-            if (temporaryPath_.size() < sizeof g_pendingPath) {
-                InstallHandlersOnce();
-                std::memcpy(g_pendingPath, temporaryPath_.c_str(), temporaryPath_.size() + 1);
-                g_pendingSet.store(true);
-            }
+            path_ = candidate;
+            RegisterTemporaryFile(path_);
             return;
         }
         lastError = errno;
         if (lastError != EEXIST) break;
     }
-    throw ToolError(finalPath_ + ": cannot write into folder '" + folder.string() +
-                    "': " + std::strerror(lastError));
+    throw ToolError(about + ": cannot write into folder '" + folder + "': " +
+                    std::strerror(lastError));
 }
 
-AtomicOutput::~AtomicOutput() {
-    if (!committed_ && !temporaryPath_.empty()) {
-        g_pendingSet.store(false);
-        unlink(temporaryPath_.c_str());
-    }
+TemporaryFile::~TemporaryFile() {
+    if (path_.empty()) return;
+    unlink(path_.c_str());
+    ForgetTemporaryFile(path_);
 }
+
+void TemporaryFile::Release() {
+    ForgetTemporaryFile(path_);
+    path_.clear();
+}
+
+AtomicOutput::AtomicOutput(std::string finalPath)
+    : finalPath_(std::move(finalPath)),
+      temporary_(FolderOf(finalPath_), std::filesystem::path(finalPath_).filename().string(),
+                 std::filesystem::path(finalPath_).extension().string(), finalPath_) {}
 
 void AtomicOutput::Commit() {
-    if (std::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
+    if (std::rename(temporary_.Path().c_str(), finalPath_.c_str()) != 0) {
         const int error = errno;
         throw ToolError(finalPath_ + ": cannot replace the file: " + std::strerror(error));
     }
-    g_pendingSet.store(false);
-    committed_ = true;
+    temporary_.Release();
 }
 
 }  // namespace imageproc

@@ -20,11 +20,12 @@ struct ApplyOptions {
     std::vector<std::string> inputs;
     OutputTarget output;
     TypedValues values;
+    bool raw = false;
 };
 
 bool IsReservedName(const std::string& name) {
     for (const char* reserved : {"output", "out-dir", "format", "value", "force", "help", "verbose",
-                                 "version"})
+                                 "version", "raw", "in-place", "jobs", "no-rotate"})
         if (EqualsIgnoreCase(name, reserved)) return true;
     return false;
 }
@@ -53,11 +54,11 @@ void RejectExtras(const CLI::App& command, const Effect& filter) {
 void AddApplyCommand(CLI::App& app, Context& context, bool& failed) {
     auto options = std::make_shared<ApplyOptions>();
     CLI::App* command = app.add_subcommand("apply", "Apply a filter to one or more images");
-    AddVerboseFlag(*command, context);
+    AddCommonFlags(*command, context);
     command->add_option("FILTER", options->filter,
                         "Catalogue name (any letter case) or filter id")
         ->required();
-    command->add_option("IN", options->inputs, "Input images")->required();
+    command->add_option("IN", options->inputs, "Input images ('-' for standard input)")->required();
     AddOutputOptions(*command, options->output);
     command->add_option("--value", options->values.raw,
                         "Set request value N directly (N from 0 to 6); reaches every id")
@@ -65,6 +66,10 @@ void AddApplyCommand(CLI::App& app, Context& context, bool& failed) {
         ->allow_extra_args(false);  // one N=V per --value, so inputs may follow
     command->add_flag("--force", options->values.force,
                       "Send values outside the catalogue's range anyway");
+    command->add_flag("--raw", options->raw,
+                      "The library's own result: GaussBlur then counts pixels outside the "
+                      "picture as transparent (a faded frame); by default the picture's edges "
+                      "are extended for it");
 
     // The parameter options are the listed values of the effect table.
     for (const std::string& name : ParameterNames()) {
@@ -91,25 +96,30 @@ void AddApplyCommand(CLI::App& app, Context& context, bool& failed) {
         "  imageproc apply GaussBlur photo.jpg -o soft.png --Radius 8\n"
         "  imageproc apply hueSaturation photo.jpg -o hue.jpg --Hue 90 --Saturation 20\n"
         "  imageproc apply 310 photo.jpg -o whirl.png --value 3=90 --value 4=30\n"
-        "  imageproc apply Mosaic *.jpg --out-dir mosaics --format png --Depth 12");
+        "  imageproc apply Mosaic *.jpg --out-dir mosaics --format png --Depth 12 -j 4\n"
+        "  cat a.jpg | imageproc apply Invert - -o - --format png > b.png\n\n"
+        "Splash scatters its dots with one random sequence for the whole run: with several\n"
+        "inputs on several threads (-j), which dots each result gets depends on the order\n"
+        "in which the threads reach it; -j 1 gives the same results every run.");
 
     command->callback([options, command, &context, &failed] {
         const Effect& filter = FindFilter(options->filter);
         RejectExtras(*command, filter);
         const FilterRequest request = BuildRequest(filter, options->values);
-        const std::vector<std::string> outputs = OutputPaths(options->inputs, options->output);
+        const std::vector<OutputFile> outputs = OutputPaths(options->inputs, options->output);
         if (context.verbose)
         {
             const std::string values = DescribeValues(filter, request);
             PrintNote(std::string(filter.name) + " (id " + std::to_string(filter.id) + "): " +
                       (values.empty() ? std::string("no parameters") : values));
         }
+        const bool raw = options->raw;
         const bool allDone = RunBatch(
-            options->inputs, outputs, context.verbose,
-            [&](const std::string& input, const std::string& output) {
+            options->inputs, outputs, options->output, context.verbose,
+            [&](const std::string& input, const OutputFile& output) {
                 Image source = LoadImage32(input);
-                Image result = RunFilter(source.get(), request, input);
-                SaveImage(result.get(), output);
+                Image result = RunEffect(source.get(), request, input, raw);
+                SaveImage(result.get(), output.path, output.format);
             });
         if (!allDone) failed = true;
     });

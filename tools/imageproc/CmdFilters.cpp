@@ -64,7 +64,7 @@ void AddFiltersCommand(CLI::App& app, Context& context) {
     auto json = std::make_shared<bool>(false);
     CLI::App* command = app.add_subcommand(
         "filters", "List the library's filter catalogue and the effects reached by id");
-    AddVerboseFlag(*command, context);
+    AddCommonFlags(*command, context);
     command->add_flag("--json", *json,
                       "Machine-readable: {\"filters\":[{id,name,parameters:[{name,value,min,max}]}],"
                       " \"idOnly\":[...]}; \"value\" is the request value a parameter fills");

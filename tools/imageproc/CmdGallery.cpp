@@ -84,7 +84,7 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
     CLI::App* command = app.add_subcommand(
         "gallery",
         "Apply every filter to one picture and write the results with an index.html contact sheet");
-    AddVerboseFlag(*command, context);
+    AddCommonFlags(*command, context);
     command->add_option("IN", options->input, "Input image")->required();
     command->add_option("DIR", options->folder, "Output folder (created when missing)")->required();
     command->footer(
@@ -117,7 +117,7 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
             const std::string file = FileNameFor(filter);
             const std::string path = (fs::path(options->folder) / file).string();
             try {
-                Image result = RunFilter(source.get(), request, filter.name);
+                Image result = RunEffect(source.get(), request, filter.name, false);
                 // Both pictures exist before either is written, so that an
                 // effect is on disk with its thumbnail or not at all.
                 Image preview = MakeThumbnail(result.get(), kThumbnailBox);

@@ -1,88 +1,104 @@
-// imageproc info IN...
+// imageproc info [--json] IN...
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <memory>
 
+#include "ColourCount.h"
 #include "Context.h"
 #include "ImageFiles.h"
+#include "Orientation.h"
 #include "Progress.h"
+#include "TextEscape.h"
 #include "ToolError.h"
 
 namespace imageproc {
 namespace {
 
-// Alpha that carries information: some value other than fully opaque. A
-// channel that is 0 throughout is the spare byte of pixels without alpha
-// (32-bit RGB bitmaps, colour tables of files without transparency).
-struct AlphaSeen {
-    bool nonZero = false;
-    bool belowOpaque = false;
-
-    void Add(const uint8_t* first, std::size_t count, std::size_t stride) {
-        for (std::size_t i = 0; i < count; ++i) {
-            nonZero |= first[i * stride] != 0;
-            belowOpaque |= first[i * stride] != 255;
-        }
-    }
-    bool Carried() const { return nonZero && belowOpaque; }
+struct Facts {
+    std::string file;
+    int width = 0, height = 0, bits = 0;
+    ColourSummary colours;
+    int orientation = 1;
 };
 
-bool HasAlpha(DibImage* image, int colourEntries) {
-    AlphaSeen seen;
-    const int bits = DIGetBitCount(image);
-    if (bits <= 8 && colourEntries > 0) {
-        const auto* table = reinterpret_cast<const uint8_t*>(DIGetBitmapInfo(image)) + 40;
-        seen.Add(table + 3, static_cast<std::size_t>(colourEntries), 4);
-    } else if (bits == 32) {
-        const auto* pixels = static_cast<const uint8_t*>(DIGetBits(image));
-        const int width = DIGetWidth(image), height = DIGetHeight(image);
-        const int pitch = DIGetPitch(image);
-        if (!pixels || pitch < 4 * width) return false;
-        for (int row = 0; row < height; ++row)
-            seen.Add(pixels + static_cast<std::size_t>(row) * pitch + 3,
-                     static_cast<std::size_t>(width), 4);
-    }
-    return seen.Carried();
+Facts Examine(const std::string& path) {
+    Image image = LoadImageAsStored(path);
+    Facts facts;
+    facts.file = path;
+    facts.width = DIGetWidth(image.get());
+    facts.height = DIGetHeight(image.get());
+    facts.bits = DIGetBitCount(image.get());
+    facts.colours = SummariseColours(image.get());
+    if (!IsStandardStream(path)) facts.orientation = ReadOrientation(path);
+    return facts;
 }
 
-void Describe(const std::string& path) {
-    Image image = LoadImageNative(path);
-    const int infoSize = DIGetBitmapInfoSize(image.get());
-    const int entries = infoSize > 40 ? (infoSize - 40) / 4 : 0;
-    const std::string table =
-        entries ? std::to_string(entries) + " colour table entries" : "no colour table";
-    std::printf("%s: %dx%d, %d bits, %s, %s\n", path.c_str(), DIGetWidth(image.get()),
-                DIGetHeight(image.get()), DIGetBitCount(image.get()), table.c_str(),
-                HasAlpha(image.get(), entries) ? "alpha" : "no alpha");
+std::string Line(const Facts& f) {
+    std::string text = f.file + ": " + std::to_string(f.width) + "x" + std::to_string(f.height) +
+                       ", " + std::to_string(f.bits) + " bits, " +
+                       std::to_string(f.colours.colours) +
+                       (f.colours.colours == 1 ? " colour" : " colours");
+    if (f.colours.tableEntries)
+        text += " (colour table of " + std::to_string(f.colours.tableEntries) + ")";
+    text += f.colours.transparent ? ", transparent" : ", opaque";
+    if (f.orientation != 1)
+        text += ", EXIF orientation " + std::to_string(f.orientation) + " (turned upright on load" +
+                (SwapsSides(f.orientation) ? ": " + std::to_string(f.height) + "x" +
+                                                 std::to_string(f.width) + ")"
+                                           : std::string(")"));
+    return text;
 }
+
+std::string Json(const Facts& f) {
+    return "{\"file\":" + JsonString(f.file) + ",\"width\":" + std::to_string(f.width) +
+           ",\"height\":" + std::to_string(f.height) + ",\"bits\":" + std::to_string(f.bits) +
+           ",\"colours\":" + std::to_string(f.colours.colours) +
+           ",\"colourTable\":" + std::to_string(f.colours.tableEntries) +
+           ",\"transparent\":" + (f.colours.transparent ? "true" : "false") +
+           ",\"orientation\":" + std::to_string(f.orientation) + "}";
+}
+
+struct InfoOptions {
+    std::vector<std::string> inputs;
+    bool json = false;
+};
 
 }  // namespace
 
 void AddInfoCommand(CLI::App& app, Context& context, bool& failed) {
-    auto inputs = std::make_shared<std::vector<std::string>>();
+    auto options = std::make_shared<InfoOptions>();
     CLI::App* command = app.add_subcommand(
-        "info", "Show size, depth, colour-table size and alpha of images as decoded");
-    AddVerboseFlag(*command, context);
-    command->add_option("IN", *inputs, "Input images")->required();
+        "info", "Show size, depth, colours and transparency of images as decoded");
+    AddCommonFlags(*command, context);
+    command->add_option("IN", options->inputs, "Input images ('-' for standard input)")
+        ->required();
+    command->add_flag("--json", options->json,
+                      "Machine-readable: [{file,width,height,bits,colours,colourTable,"
+                      "transparent,orientation}]");
     command->footer(
-        "One line per file, e.g.\n"
-        "  photo.jpg: 512x512, 24 bits, no colour table, no alpha\n"
-        "  icon.gif: 32x32, 8 bits, 256 colour table entries, alpha\n\n"
+        "One line per file: the size and depth as the file stores them, the number of\n"
+        "different colours the pixels use, whether any is less than opaque, and the EXIF\n"
+        "orientation when it is not the stored one, e.g.\n"
+        "  photo.jpg: 512x512, 24 bits, 98207 colours, opaque\n"
+        "  icon.gif: 32x32, 8 bits, 16 colours (colour table of 256), transparent\n\n"
         "Examples:\n"
         "  imageproc info photo.jpg\n"
-        "  imageproc info *.png *.gif");
-    command->callback([inputs, &context, &failed] {
-        (void)context;
-        for (const std::string& path : *inputs) {
+        "  imageproc info --json *.png *.gif");
+    command->callback([options, &failed] {
+        std::string json;
+        for (const std::string& path : options->inputs) {
             try {
-                Describe(path);
+                const Facts facts = Examine(path);
+                if (options->json) json += (json.empty() ? "[\n " : ",\n ") + Json(facts);
+                else std::printf("%s\n", Line(facts).c_str());
             } catch (const ToolError& error) {
                 std::fflush(stdout);
                 PrintError(error.what());
                 failed = true;
             }
         }
+        if (options->json) std::printf("%s\n", json.empty() ? "[]" : (json + "\n]").c_str());
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "Batch.h"
 #include "Context.h"
 #include "FilterRequestBuilder.h"
 #include "FilterRun.h"
@@ -26,6 +27,7 @@ struct ShadowOptions {
     std::string color = "000000";
     int32_t opacity = 60;
     std::string offset = "6,6";
+    OutputTarget target;
 };
 
 }  // namespace
@@ -34,10 +36,12 @@ void AddShadowCommand(CLI::App& app, Context& context) {
     auto options = std::make_shared<ShadowOptions>();
     CLI::App* command = app.add_subcommand(
         "shadow", "Put a soft drop shadow behind an image (the canvas grows to hold it)");
-    AddVerboseFlag(*command, context);
-    command->add_option("IN", options->input, "Input image")->required();
-    command->add_option("OUT", options->output, "Output image (png keeps the transparency)")
+    AddCommonFlags(*command, context);
+    command->add_option("IN", options->input, "Input image ('-' for standard input)")->required();
+    command->add_option("OUT", options->output,
+                        "Output image (png keeps the transparency; '-' for standard output)")
         ->required();
+    AddSingleOutputOptions(*command, options->target);
     command->add_option("--blur", options->blur, "Blur window of the shadow, 0 to 180")
         ->capture_default_str();
     command->add_option("--color", options->color, "Shadow colour RRGGBB")->capture_default_str();
@@ -64,7 +68,7 @@ void AddShadowCommand(CLI::App& app, Context& context) {
             offset->y < -kMaxOffset || offset->y > kMaxOffset)
             throw UsageError("--offset '" + options->offset + "': expected X,Y, each from " +
                              std::to_string(-kMaxOffset) + " to " + std::to_string(kMaxOffset));
-        CheckOutputPath(options->output);
+        const OutputFile output = SingleOutput(options->input, options->output, options->target);
 
         FilterRequest request{};
         request.id = kDropShadowId;
@@ -78,7 +82,7 @@ void AddShadowCommand(CLI::App& app, Context& context) {
 
         Image source = LoadImage32(options->input);
         Image result = RunFilter(source.get(), request, options->input);
-        SaveImage(result.get(), options->output);
+        SaveImage(result.get(), output.path, output.format);
         if (context.verbose) PrintNote("wrote " + options->output);
     });
 }

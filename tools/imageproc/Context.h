@@ -11,8 +11,9 @@ struct Context {
     bool verbose = false;
 };
 
-// -v/--verbose on a subcommand, so that it may follow the command's arguments.
-void AddVerboseFlag(CLI::App& command, Context& context);
+// -v/--verbose and --no-rotate on a subcommand, so that they may follow the
+// command's arguments.
+void AddCommonFlags(CLI::App& command, Context& context);
 
 // Each adds one subcommand, with its help text and examples, whose callback
 // runs the command (throwing ToolError on failure, or setting `failed` when

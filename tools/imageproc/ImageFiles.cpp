@@ -7,9 +7,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "AtomicOutput.h"
+#include "OpaquePng.h"
+#include "Orientation.h"
 #include "ToolError.h"
 #include "Utf.h"
 
@@ -60,15 +65,64 @@ void CheckReadable(const std::string& path) {
 
 using Loader = int(KELTO_CALL*)(DibImage*, const KeltoChar*);
 
-Image Load(const std::string& path, Loader loader) {
+bool g_keepStoredOrientation = false;
+
+Image LoadFile(const std::string& path, const std::string& shownAs, Loader loader, bool orient) {
     const std::u16string wide = PathForLibrary(path);
     CheckReadable(path);
     Image image = NewImage();
     if (!loader(image.get(), wide.c_str()))
-        throw ToolError(path + ": not a readable image (unsupported or damaged format)");
+        throw ToolError(shownAs + ": not a readable image (unsupported or damaged format)");
     if (DIGetWidth(image.get()) <= 0 || DIGetHeight(image.get()) <= 0)
-        throw ToolError(path + ": the image is empty");
-    return image;
+        throw ToolError(shownAs + ": the image is empty");
+    if (!orient) return image;
+    return ApplyOrientation(std::move(image), path, g_keepStoredOrientation);
+}
+
+// The library reads files by name, so standard input is copied into a
+// temporary file first.
+Image LoadStandardInput(Loader loader, bool orient) {
+    static bool consumed = false;
+    if (consumed) throw UsageError("standard input ('-') can be read only once");
+    consumed = true;
+    if (isatty(STDIN_FILENO))
+        throw UsageError("standard input is a terminal: pipe a picture into '-'");
+    TemporaryFile copy(TemporaryFolder(), "imageproc-stdin", "", "standard input");
+    {
+        std::ofstream out(copy.Path(), std::ios::binary | std::ios::trunc);
+        out << std::cin.rdbuf();
+        out.flush();
+        if (!out) throw ToolError("standard input: cannot copy it to a temporary file");
+    }
+    return LoadFile(copy.Path(), "standard input", loader, orient);
+}
+
+Image Load(const std::string& path, Loader loader, bool orient) {
+    if (IsStandardStream(path)) return LoadStandardInput(loader, orient);
+    return LoadFile(path, path, loader, orient);
+}
+
+void Encode(DibImage* image, OutputFormat format, const std::string& file,
+            const std::string& shownAs) {
+    // Opaque pictures go to PNG with three channels; the library's encoder
+    // keeps a fourth one that says nothing.
+    if (format == OutputFormat::Png && IsOpaque(image)) {
+        if (!WriteOpaquePng(image, file))
+            throw ToolError(shownAs + ": cannot write it as PNG: " + std::strerror(errno));
+        return;
+    }
+    const std::u16string wide = PathForLibrary(file);
+    const int written = format == OutputFormat::Bmp ? DISave(image, wide.c_str())
+                                                    : DISaveEx(image, wide.c_str(), MimeType(format));
+    if (!written)
+        throw ToolError(shownAs + ": the library could not write it as " + FormatName(format));
+}
+
+void CopyToStandardOutput(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::cout << in.rdbuf();
+    std::cout.flush();
+    if (!in || !std::cout) throw ToolError("standard output: cannot write the picture");
 }
 
 }  // namespace
@@ -79,10 +133,14 @@ Image NewImage() {
     return image;
 }
 
-std::optional<OutputFormat> FormatForPath(const std::string& path) {
-    std::string extension = fs::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
+std::string ToLowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::optional<OutputFormat> FormatForPath(const std::string& path) {
+    const std::string extension = ToLowerAscii(fs::path(path).extension().string());
     for (const FormatEntry& entry : kFormats)
         if (extension == entry.extension) return entry.format;
     return std::nullopt;
@@ -102,8 +160,24 @@ const char* FormatName(OutputFormat format) {
 
 const char* SupportedExtensions() { return "bmp, png, jpg, jpeg, gif, tif, tiff, webp"; }
 
-void CheckOutputPath(const std::string& path) {
-    if (!FormatForPath(path)) {
+bool IsStandardStream(const std::string& path) { return path == "-"; }
+
+std::optional<OutputFormat> FormatForName(const std::string& name) {
+    return FormatForPath("x" + (name.rfind('.', 0) == 0 ? name : "." + name));
+}
+
+OutputFormat CheckOutputPath(const std::string& path, std::optional<OutputFormat> format) {
+    if (IsStandardStream(path)) {
+        if (!format) throw UsageError("-: writing to standard output needs --format, e.g. --format png");
+        if (isatty(STDOUT_FILENO))
+            throw UsageError("-: standard output is a terminal; redirect it to a file or a pipe");
+        return *format;
+    }
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        throw ToolError(path + ": is a folder; name a file (or give a folder with --out-dir)");
+    const auto byExtension = FormatForPath(path);
+    if (!byExtension) {
         const std::string extension = fs::path(path).extension().string();
         throw ToolError(path + ": unsupported output format '" +
                         (extension.empty() ? std::string("(no extension)") : extension) +
@@ -112,40 +186,42 @@ void CheckOutputPath(const std::string& path) {
     PathForLibrary(path);
     fs::path folder = fs::path(path).parent_path();
     if (folder.empty()) folder = ".";
-    std::error_code ec;
     if (!fs::is_directory(folder, ec))
         throw ToolError(path + ": the folder '" + folder.string() + "' does not exist");
-    if (fs::is_directory(path, ec)) throw ToolError(path + ": is a folder");
+    return *byExtension;
 }
 
-Image LoadImage32(const std::string& path) { return Load(path, DILoadImage32B); }
+void SetKeepStoredOrientation(bool keep) { g_keepStoredOrientation = keep; }
 
-Image LoadImageNative(const std::string& path) { return Load(path, DILoadImage); }
+Image LoadImage32(const std::string& path) { return Load(path, DILoadImage32B, true); }
 
-void SaveImage(DibImage* image, const std::string& path) {
-    CheckOutputPath(path);
-    const OutputFormat format = *FormatForPath(path);
+Image LoadImageAsStored(const std::string& path) { return Load(path, DILoadImage, false); }
+
+void SaveImage(DibImage* image, const std::string& path, std::optional<OutputFormat> format) {
+    const OutputFormat chosen = CheckOutputPath(path, format);
     if (DIGetWidth(image) <= 0 || DIGetHeight(image) <= 0)
         throw ToolError(path + ": nothing to write: the result is an empty image");
 
     // The encoders take 32-bit pixels; a BMP keeps whatever depth the image has.
     Image converted;
     DibImage* toWrite = image;
-    if (format != OutputFormat::Bmp && DIGetBitCount(image) != 32) {
+    if (chosen != OutputFormat::Bmp && DIGetBitCount(image) != 32) {
         converted = NewImage();
         if (!DICopyImage(converted.get(), image) || !DIConvertFormat(converted.get(), 32))
             throw ToolError(path + ": cannot convert the image to 32 bits for " +
-                            FormatName(format));
+                            FormatName(chosen));
         toWrite = converted.get();
     }
 
+    if (IsStandardStream(path)) {
+        const std::string extension = std::string(".") + ToLowerAscii(FormatName(chosen));
+        TemporaryFile staged(TemporaryFolder(), "imageproc-stdout", extension, "standard output");
+        Encode(toWrite, chosen, staged.Path(), "standard output");
+        CopyToStandardOutput(staged.Path());
+        return;
+    }
     AtomicOutput output(path);
-    const std::u16string wide = PathForLibrary(output.TemporaryPath());
-    const int written = format == OutputFormat::Bmp
-                            ? DISave(toWrite, wide.c_str())
-                            : DISaveEx(toWrite, wide.c_str(), MimeType(format));
-    if (!written)
-        throw ToolError(path + ": the library could not write it as " + FormatName(format));
+    Encode(toWrite, chosen, output.TemporaryPath(), path);
     output.Commit();
 }
 

@@ -40,17 +40,34 @@ static std::optional<int32_t> ParseDecimal(const std::string& text) {
     return ParseInt32(text);
 }
 
-std::optional<Size> ParseSize(const std::string& text) {
+std::optional<SizeRequest> ParseSizeRequest(const std::string& text) {
+    auto whole = [](const std::string& digits) -> std::optional<int32_t> {
+        if (digits.empty() || !std::isdigit(static_cast<unsigned char>(digits[0])))
+            return std::nullopt;
+        return ParseDecimal(digits);
+    };
+    SizeRequest request;
+    if (!text.empty() && text.back() == '%') {
+        const auto percent = whole(text.substr(0, text.size() - 1));
+        if (!percent || *percent <= 0) return std::nullopt;
+        request.percent = *percent;
+        return request;
+    }
     const std::size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return std::nullopt;
     const std::string w = text.substr(0, x), h = text.substr(x + 1);
-    if (w.empty() || h.empty() || !std::isdigit(static_cast<unsigned char>(w[0])) ||
-        !std::isdigit(static_cast<unsigned char>(h[0])))
-        return std::nullopt;
-    auto width = ParseDecimal(w);
-    auto height = ParseDecimal(h);
-    if (!width || !height) return std::nullopt;
-    return Size{*width, *height};
+    if (w.empty() && h.empty()) return std::nullopt;
+    if (!w.empty()) {
+        const auto width = whole(w);
+        if (!width) return std::nullopt;
+        request.width = *width;
+    }
+    if (!h.empty()) {
+        const auto height = whole(h);
+        if (!height) return std::nullopt;
+        request.height = *height;
+    }
+    return request;
 }
 
 std::optional<Offset> ParseOffset(const std::string& text) {

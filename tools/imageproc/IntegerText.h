@@ -15,8 +15,14 @@ struct Size {
     int32_t width = 0;
     int32_t height = 0;
 };
-// "640x480" (or "640X480").
-std::optional<Size> ParseSize(const std::string& text);
+// A size as asked for: "640x480" (or "640X480"), "640x" or "x480" (the other
+// side keeps the proportions), or "50%".
+struct SizeRequest {
+    std::optional<int32_t> width;
+    std::optional<int32_t> height;
+    std::optional<int32_t> percent;  // both sides scaled by it
+};
+std::optional<SizeRequest> ParseSizeRequest(const std::string& text);
 
 struct Offset {
     int32_t x = 0;

@@ -1,19 +1,41 @@
 // imageproc: the library's filters, geometry and file formats from a shell.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <exception>
 
 #include "Context.h"
-#include "Kelto_ImageProc.h"
+#include "Interrupt.h"
 #include "Progress.h"
+#include "Suggest.h"
 #include "ToolError.h"
+#include "Versions.h"
 
 namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+
+// The parser would call a mistyped command an unexpected argument; naming it
+// and the nearest command helps more.
+void RefuseUnknownCommand(CLI::App& app, int argc, char** argv) {
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
+        names.push_back(command->get_name());
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "-v" || word == "--verbose") continue;
+        if (!word.empty() && word[0] == '-') return;  // the parser's to judge
+        if (std::find(names.begin(), names.end(), word) != names.end()) return;
+        const std::string nearest = imageproc::NearestName(word, names);
+        throw imageproc::UsageError(
+            "unknown command '" + word + "'" +
+            (nearest.empty() ? std::string() : " (did you mean '" + nearest + "'?)") +
+            "; see 'imageproc --help' for the commands");
+    }
+}
 
 int Run(int argc, char** argv) {
     using namespace imageproc;
@@ -25,8 +47,8 @@ int Run(int argc, char** argv) {
                  "imageproc"};
     app.require_subcommand(1, 1);
     app.add_flag("-v,--verbose", context.verbose, "Report each file written on standard error");
-    app.set_version_flag("--version", std::to_string(KELTO_IMAGEPROC_VERSION_MAJOR) + "." +
-                                          std::to_string(KELTO_IMAGEPROC_VERSION_MINOR));
+    app.set_version_flag("--version", VersionText(),
+                         "Show the versions of the tool, the library and its codecs");
     app.footer(
         "Inputs of every format the library decodes are read at 32 bits per pixel;\n"
         "the output format follows OUT's extension: bmp, png, jpg/jpeg, gif, tif/tiff, webp.\n"
@@ -46,6 +68,7 @@ int Run(int argc, char** argv) {
     AddGalleryCommand(app, context, failed);
 
     try {
+        RefuseUnknownCommand(app, argc, argv);
         app.parse(argc, argv);
     } catch (const CLI::Success& success) {
         return app.exit(success);
@@ -66,6 +89,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    imageproc::InstallInterruptHandling();
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
