@@ -26,12 +26,15 @@
 #define KELTO_CALL __stdcall
 /* Exports are listed undecorated in the module definition file. */
 #define KELTO_API
+/* UTF-16 code units: L"..." literals. */
 typedef WCHAR KeltoChar;
 #else
 #define KELTO_CALL
 #define KELTO_API __attribute__((visibility("default")))
 
-/* UTF-16 code units. */
+/* UTF-16 code units. Literals of this type are written u"..." and need C11
+ * (<uchar.h>) or C++11. L"..." is not a KeltoChar string here: on Linux
+ * wchar_t is 32 bits wide. */
 #ifdef __cplusplus
 typedef char16_t KeltoChar;
 #else

@@ -14,7 +14,7 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libopencv-dev libpixman-1-dev python3 \
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev libcairo2-dev \
-  libcli11-dev \
+  libcli11-dev libexif-dev help2man \
   python3-numpy python3-pytest python3-venv python3-setuptools \
   g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest \
   wine wine32

@@ -185,7 +185,10 @@ TEST_F(Habits, InterruptLeavesWholeOutputsAndNoTemporaryFiles) {
             SCOPED_TRACE(Describe(args, run) + "\n  after " + std::to_string(delay) + " ms");
             if (run.exitCode != 0) {
                 EXPECT_EQ(run.exitCode, 130);
-                EXPECT_EQ(run.err, "imageproc: interrupted\n");
+                // Nothing at all when the signal came before the program began.
+                if (!run.err.empty()) {
+                    EXPECT_EQ(run.err, "imageproc: interrupted\n");
+                }
             }
             for (const std::string& name : FilesIn(results)) {
                 EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;

@@ -24,17 +24,6 @@ uint8_t Quotient(uint64_t sum, uint64_t count) {
     return static_cast<uint8_t>((sum + count / 2) / count);
 }
 
-// Rows of the library's images are stored bottom-up.
-const uint8_t* SourceRow(DibImage* image, int y) {
-    return static_cast<const uint8_t*>(DIGetBits(image)) +
-           static_cast<std::size_t>(DIGetHeight(image) - 1 - y) * DIGetPitch(image);
-}
-
-uint8_t* TargetRow(DibImage* image, int y) {
-    return static_cast<uint8_t*>(DIGetBits(image)) +
-           static_cast<std::size_t>(DIGetHeight(image) - 1 - y) * DIGetPitch(image);
-}
-
 }  // namespace
 
 int BlockFor(int sourceSide, int targetSide) {
@@ -55,7 +44,7 @@ Image AverageBlocks(DibImage* source, int blockWidth, int blockHeight) {
         sums.Clear();
         const int lastY = std::min(height, (row + 1) * blockHeight);
         for (int y = row * blockHeight; y < lastY; ++y) {
-            const uint8_t* pixel = SourceRow(source, y);
+            const uint8_t* pixel = RowFromTop(source, y);
             for (int column = 0, x = 0; column < columns; ++column) {
                 const int blockEnd = std::min(width, x + blockWidth);
                 uint64_t blue = 0, green = 0, red = 0, alpha = 0;
@@ -73,7 +62,7 @@ Image AverageBlocks(DibImage* source, int blockWidth, int blockHeight) {
                 sums.alpha[column] += alpha;
             }
         }
-        uint8_t* out = TargetRow(target.get(), row);
+        uint8_t* out = RowFromTop(target.get(), row);
         for (int column = 0; column < columns; ++column, out += 4) {
             const uint64_t a = sums.alpha[column];
             out[0] = a ? Quotient(sums.blue[column], a) : 0;

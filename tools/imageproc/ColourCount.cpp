@@ -10,11 +10,6 @@
 namespace imageproc {
 namespace {
 
-const uint8_t* RowFromTop(DibImage* image, int y) {
-    return static_cast<const uint8_t*>(DIGetBits(image)) +
-           static_cast<std::size_t>(DIGetHeight(image) - 1 - y) * DIGetPitch(image);
-}
-
 // Alpha that carries information: some value other than fully opaque and not
 // zero throughout.
 struct AlphaSeen {

@@ -47,11 +47,6 @@ namespace {
 
 constexpr int32_t kWindowBlurId = 3;
 
-uint8_t* RowFromTop(DibImage* image, int y) {
-    return static_cast<uint8_t*>(DIGetBits(image)) +
-           static_cast<std::size_t>(DIGetHeight(image) - 1 - y) * DIGetPitch(image);
-}
-
 // The 32-bit picture inside a frame `margin` pixels wide that repeats its
 // edge pixels outward.
 Image ExtendEdges(DibImage* picture, int margin, const std::string& what) {

@@ -6,18 +6,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "Image.h"
+
 namespace imageproc {
 namespace {
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-const uint8_t* RowFromTop(DibImage* image, int y) {
-    const auto* bits = static_cast<const uint8_t*>(DIGetBits(image));
-    return bits + static_cast<std::size_t>(DIGetHeight(image) - 1 - y) *
-                      static_cast<std::size_t>(DIGetPitch(image));
-}
 
 struct WriteStructs {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -35,7 +31,7 @@ bool Encode(WriteStructs& s, std::FILE* file, DibImage* image) {
     png_set_bgr(s.png);
     png_set_filler(s.png, 0, PNG_FILLER_AFTER);  // drops the fourth byte of each pixel
     for (int y = 0; y < DIGetHeight(image); ++y)
-        png_write_row(s.png, const_cast<png_bytep>(RowFromTop(image, y)));
+        png_write_row(s.png, RowFromTop(image, y));
     png_write_end(s.png, nullptr);
     return true;
 }
