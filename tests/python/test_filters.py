@@ -94,7 +94,12 @@ def test_filters_are_the_tools_catalogue():
                                        capture_output=True, text=True).stdout)
     ours = kelto_imageproc.filters()
     catalogue = [{k: v for k, v in f.items() if k != "catalogue"} for f in ours if f["catalogue"]]
-    assert catalogue == listed["filters"]
+    # The tool also gives each value's default, meaning and colour mark; the
+    # catalogue is the names, positions and ranges.
+    shared = ("name", "value", "min", "max")
+    tool_catalogue = [dict(f, parameters=[{k: p[k] for k in shared} for p in f["parameters"]])
+                      for f in listed["filters"]]
+    assert catalogue == tool_catalogue
     # Id-only effects: the tool's labels, and its value meanings as descriptions.
     id_only = [(f["id"], f["name"], [(p["value"], p["description"]) for p in f["parameters"]])
                for f in ours if not f["catalogue"]]

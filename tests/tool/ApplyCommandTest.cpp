@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ToolTestSupport.h"
+#include "filters/engine/EffectTable.h"
 
 namespace tooltest {
 namespace {
@@ -83,6 +84,54 @@ TEST_F(ApplyCommand, RefusesValuesOutsideTheRangeUnlessForced) {
     const ToolResult run = RunTool(forced);
     ASSERT_EQ(run.exitCode, 0) << Describe(forced, run);
     EXPECT_TRUE(SamePicture(FilterDirectly(input, Request(3, {{0, 61}})), Load32(Path("out.png"))));
+}
+
+// A value left out takes its default from the effect table, and every
+// default changes the picture.
+TEST_F(ApplyCommand, ValuesLeftOutTakeDefaultsThatShowTheEffect) {
+    const std::string input = SmallPicture();
+    const Pixels source = Load32(input);
+    for (const kelto::EffectInfo& effect : kelto::kEffectInfos) {
+        if (effect.slots[0].position == kelto::kNoValue) continue;
+        SCOPED_TRACE(effect.name);
+        FilterRequest request{};
+        request.id = effect.id;
+        for (const kelto::ValueSlot& slot : effect.slots)
+            if (slot.position != kelto::kNoValue) request.value[slot.position] = slot.defaultValue;
+        const std::vector<std::string> args = {"apply", std::to_string(effect.id), input,
+                                               "-o", Path("d.png"), "--raw", "-j", "1"};
+        const ToolResult run = RunTool(args);
+        ASSERT_EQ(run.exitCode, 0) << Describe(args, run);
+        const Pixels result = Load32(Path("d.png"));
+        if (effect.id == 320) {
+            // The halo is a map of levels, a square of 2 (radius + 1) + 1 pixels.
+            EXPECT_EQ(result.width, 2 * (effect.slots[0].defaultValue + 1) + 1);
+        } else {
+            EXPECT_TRUE(SamePicture(FilterDirectly(input, request), result));
+        }
+        EXPECT_FALSE(SamePicture(source, result)) << "the default leaves the picture as it was";
+    }
+}
+
+TEST_F(ApplyCommand, ColourValuesAreWrittenRedGreenBlue) {
+    const std::string input = SmallPicture();
+    FilterRequest shadow{};
+    shadow.id = 4;
+    for (const kelto::ValueSlot& slot : kelto::kEffectInfos[3].slots)
+        if (slot.position != kelto::kNoValue) shadow.value[slot.position] = slot.defaultValue;
+    shadow.value[3] = 0x306090;  // red 0x90, green 0x60, blue 0x30, as the request holds it
+    ASSERT_EQ(kelto::kEffectInfos[3].id, 4);
+    for (const char* colour : {"906030", "#906030", "0x906030"}) {
+        const std::vector<std::string> args = {"apply", "4", input, "-o", Path("s.png"),
+                                               "--value", std::string("3=") + colour};
+        const ToolResult run = RunTool(args);
+        ASSERT_EQ(run.exitCode, 0) << Describe(args, run);
+        EXPECT_TRUE(SamePicture(FilterDirectly(input, shadow), Load32(Path("s.png")))) << colour;
+    }
+    const std::vector<std::string> verbose = {"apply", "4", input, "-o", Path("s.png"),
+                                              "--value", "3=906030", "-v"};
+    const ToolResult told = RunTool(verbose);
+    EXPECT_NE(told.err.find("value 3=906030 (shadow colour)"), std::string::npos) << told.err;
 }
 
 TEST_F(ApplyCommand, BlurExtendsThePictureEdgesUnlessRaw) {

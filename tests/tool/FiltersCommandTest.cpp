@@ -76,20 +76,64 @@ TEST(FiltersCommand, JsonListsExactlyTheLibraryCatalogue) {
     for (int id : {4, 304, 310, 313, 320, 321, 322, 500, 501}) EXPECT_TRUE(idOnly.count(id)) << id;
 }
 
-TEST(FiltersCommand, TextShowsEachParameterWithRangeAndRequestValue) {
-    const ToolResult run = RunTool({"filters"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const auto& [id, item] : LibraryRecords()) {
-        EXPECT_NE(run.out.find(Narrow(item.name, 64)), std::string::npos) << id;
-        for (int i = 0; i < 7; ++i) {
-            const FilterParamInfo& p = item.params[i];
-            if (!p.enabled) continue;
-            const std::string shown = "--" + Narrow(p.name, 32) + " " + std::to_string(p.min) +
-                                      ".." + std::to_string(p.max) + " (value " +
-                                      std::to_string(i) + ")";
-            EXPECT_NE(run.out.find(shown), std::string::npos) << shown;
+// The value an effect's slot at a request position defaults to.
+int32_t DefaultOf(int id, int position) {
+    for (const kelto::EffectInfo& effect : kelto::kEffectInfos)
+        if (effect.id == id)
+            for (const kelto::ValueSlot& slot : effect.slots)
+                if (slot.position == position) return slot.defaultValue;
+    ADD_FAILURE() << "no value " << position << " for id " << id;
+    return 0;
+}
+
+TEST(FiltersCommand, TextShowsEachParameterWithRangeDefaultAndRequestValue) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"filters"}, {"apply", "GaussBlur", "--help"}}) {
+        const ToolResult run = RunTool(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (const auto& [id, item] : LibraryRecords()) {
+            if (args[0] == "filters") {
+                EXPECT_NE(run.out.find(Narrow(item.name, 64)), std::string::npos) << id;
+            } else if (id != 3) {
+                continue;
+            }
+            for (int i = 0; i < 7; ++i) {
+                const FilterParamInfo& p = item.params[i];
+                if (!p.enabled) continue;
+                const std::string shown = "--" + Narrow(p.name, 32) + " " + std::to_string(p.min) +
+                                          ".." + std::to_string(p.max) + ", default " +
+                                          std::to_string(DefaultOf(id, i)) + " (request value " +
+                                          std::to_string(i) + "): ";
+                EXPECT_NE(run.out.find(shown), std::string::npos) << shown;
+            }
         }
     }
+}
+
+// Every value of every effect says what it does and has a default in its range.
+TEST(FiltersCommand, JsonGivesEveryValueADefaultAndAMeaning) {
+    const ToolResult run = RunTool({"filters", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto json = ParseJson(run.out);
+    ASSERT_TRUE(json) << run.out;
+    int values = 0;
+    for (const char* list : {"filters", "idOnly"})
+        for (const Json& entry : (*json)[list].items)
+            for (const Json& p : entry["parameters"].items) {
+                SCOPED_TRACE(entry["name"].text + " " + p["name"].text);
+                ++values;
+                EXPECT_GT(p["meaning"].text.size(), 8u);
+                if (p["colour"].boolean) {
+                    EXPECT_EQ(p["default"].text.size(), 6u);
+                    continue;
+                }
+                const int64_t value = std::stoll(p["default"].text);
+                EXPECT_GE(value, p["min"].Int());
+                EXPECT_LE(value, p["max"].Int());
+                EXPECT_EQ(value, DefaultOf(static_cast<int>(entry["id"].Int()),
+                                           static_cast<int>(p["value"].Int())));
+            }
+    EXPECT_GT(values, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "FilterRun.h"
 #include "ImageFiles.h"
 #include "Progress.h"
+#include "Suggest.h"
 #include "ToolError.h"
 
 namespace imageproc {
@@ -32,8 +33,30 @@ bool IsReservedName(const std::string& name) {
 
 const Effect& FindFilter(const std::string& nameOrId) {
     if (const Effect* effect = FindEffect(nameOrId)) return *effect;
-    throw UsageError("unknown filter '" + nameOrId +
-                     "' (see 'imageproc filters' for names and ids)");
+    std::vector<std::string> names;
+    for (const Effect* e : ListedEffects()) names.push_back(e->name);
+    const std::string nearest = NearestName(nameOrId, names);
+    throw UsageError("unknown filter '" + nameOrId + "'" +
+                     (nearest.empty() ? std::string() : " (did you mean '" + nearest + "'?)") +
+                     "; see 'imageproc filters' for names and ids");
+}
+
+// Each filter that has the parameter, with its range and default.
+std::string OptionHelp(const std::string& name) {
+    std::string text;
+    for (const Effect* e : ListedEffects())
+        if (const ValueSlot* slot = FindSlot(*e, name); slot && slot->listed)
+            text += (text.empty() ? "" : "; ") + std::string(e->name) + " " +
+                    SlotSummary(*slot).substr(0, SlotSummary(*slot).find(':'));
+    return text;
+}
+
+std::string FilterHelp(const Effect& filter) {
+    std::string text = std::string(filter.name) + " (id " + std::to_string(filter.id) + ")";
+    if (UsedSlots(filter).begin() == UsedSlots(filter).end()) return text + " has no parameters.";
+    text += " takes these values; one left out takes its default:";
+    for (const ValueSlot& v : UsedSlots(filter)) text += "\n  " + ParameterLine(v);
+    return text;
 }
 
 void RejectExtras(const CLI::App& command, const Effect& filter) {
@@ -50,6 +73,19 @@ void RejectExtras(const CLI::App& command, const Effect& filter) {
 }
 
 }  // namespace
+
+void DescribeFilterInHelp(CLI::App& app, int argc, char** argv) {
+    CLI::App* command = app.get_subcommand("apply");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) != "apply") continue;
+        for (int j = i + 1; j < argc; ++j) {
+            if (argv[j][0] == '-') continue;
+            if (const Effect* effect = FindEffect(argv[j]))
+                command->footer(FilterHelp(*effect) + "\n\n" + command->get_footer());
+            return;
+        }
+    }
+}
 
 void AddApplyCommand(CLI::App& app, Context& context, bool& failed) {
     auto options = std::make_shared<ApplyOptions>();
@@ -81,7 +117,7 @@ void AddApplyCommand(CLI::App& app, Context& context, bool& failed) {
                     [options, name](const std::string& value) {
                         options->values.named.push_back({name, value});
                     },
-                    "Catalogue parameter (see 'imageproc filters' for its filters and range)")
+                    OptionHelp(name))
                 ->ignore_case()
                 ->type_name("VALUE");
         } catch (const CLI::ConstructionError&) {
@@ -90,11 +126,14 @@ void AddApplyCommand(CLI::App& app, Context& context, bool& failed) {
     }
     command->allow_extras();
     command->footer(
-        "Parameters the command line leaves out are 0, or the nearest end of their\n"
-        "range when 0 is outside it. Values outside the range are refused unless --force.\n\n"
+        "Values left out take defaults that show the effect; 'imageproc filters' lists\n"
+        "them with their units and meaning, and 'imageproc apply FILTER --help' those of\n"
+        "one filter. Values outside the range are refused unless --force. Colours are\n"
+        "written RRGGBB.\n\n"
         "Examples:\n"
         "  imageproc apply GaussBlur photo.jpg -o soft.png --Radius 8\n"
-        "  imageproc apply hueSaturation photo.jpg -o hue.jpg --Hue 90 --Saturation 20\n"
+        "  imageproc apply HueSaturation photo.jpg -o pale.jpg --Hue 100 --Saturation 50\n"
+        "  imageproc apply 4 logo.png -o shadow.png --value 3=203040   # DropShadow colour\n"
         "  imageproc apply 310 photo.jpg -o whirl.png --value 3=90 --value 4=30\n"
         "  imageproc apply Mosaic *.jpg --out-dir mosaics --format png --Depth 12 -j 4\n"
         "  cat a.jpg | imageproc apply Invert - -o - --format png > b.png\n\n"

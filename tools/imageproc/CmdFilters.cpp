@@ -6,32 +6,26 @@
 
 #include "Context.h"
 #include "Effects.h"
+#include "FilterRequestBuilder.h"
 #include "TextEscape.h"
 
 namespace imageproc {
 namespace {
 
-std::string ValuesText(const Effect& effect) {
-    std::string text;
-    for (const ValueSlot& v : UsedSlots(effect)) {
-        if (!text.empty()) text += effect.listed ? ", " : "; ";
-        if (v.listed)
-            text += "--" + std::string(v.name) + " " + std::to_string(v.min) + ".." +
-                    std::to_string(v.max) + " (value " + std::to_string(v.position) + ")";
-        else
-            text += "value " + std::to_string(v.position) + ": " + v.name;
+void PrintEffects(const std::vector<const Effect*>& effects) {
+    for (const Effect* e : effects) {
+        std::printf("%5d  %s\n", e->id, e->name);
+        for (const ValueSlot& v : UsedSlots(*e))
+            std::printf("         %s\n", ParameterLine(v).c_str());
     }
-    return text.empty() ? "-" : text;
 }
 
 void PrintText() {
     std::printf("Catalogue filters (imageproc apply NAME|ID ... --PARAMETER VALUE):\n");
-    std::printf("%5s  %-16s %s\n", "ID", "NAME", "PARAMETERS");
-    for (const Effect* e : ListedEffects())
-        std::printf("%5d  %-16s %s\n", e->id, e->name, ValuesText(*e).c_str());
+    PrintEffects(ListedEffects());
     std::printf("\nReached by id only (imageproc apply ID ... --value N=V):\n");
-    for (const Effect* e : IdOnlyEffects())
-        std::printf("%5d  %-16s %s\n", e->id, e->name, ValuesText(*e).c_str());
+    PrintEffects(IdOnlyEffects());
+    std::printf("\nValues left out take the default shown.\n");
 }
 
 void PrintJson() {
@@ -45,10 +39,11 @@ void PrintJson() {
             for (const ValueSlot& v : UsedSlots(*e)) {
                 if (!first) out += ",";
                 first = false;
-                out += "{\"name\":" + JsonString(v.name) + ",\"value\":" + std::to_string(v.position);
-                if (v.listed)
-                    out += ",\"min\":" + std::to_string(v.min) + ",\"max\":" + std::to_string(v.max);
-                out += "}";
+                out += "{\"name\":" + JsonString(v.name) + ",\"value\":" + std::to_string(v.position) +
+                       ",\"min\":" + std::to_string(v.min) + ",\"max\":" + std::to_string(v.max) +
+                       ",\"default\":" + JsonString(ShownValue(v, v.defaultValue)) +
+                       ",\"meaning\":" + JsonString(v.meaning) +
+                       ",\"colour\":" + (v.bgrColour ? "true" : "false") + "}";
             }
             out += "]}";
         }
@@ -66,8 +61,9 @@ void AddFiltersCommand(CLI::App& app, Context& context) {
         "filters", "List the library's filter catalogue and the effects reached by id");
     AddCommonFlags(*command, context);
     command->add_flag("--json", *json,
-                      "Machine-readable: {\"filters\":[{id,name,parameters:[{name,value,min,max}]}],"
-                      " \"idOnly\":[...]}; \"value\" is the request value a parameter fills");
+                      "Machine-readable: {\"filters\":[{id,name,parameters:[{name,value,min,max,"
+                      "default,meaning,colour}]}], \"idOnly\":[...]}; \"value\" is the request "
+                      "value a parameter fills, \"default\" the value typed (RRGGBB for colours)");
     command->footer(
         "Examples:\n"
         "  imageproc filters\n"

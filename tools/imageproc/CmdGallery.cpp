@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <system_error>
 
@@ -20,34 +19,6 @@
 namespace imageproc {
 namespace fs = std::filesystem;
 namespace {
-
-// Values that show each effect well on a photograph, by id and request value.
-// Catalogue values are still brought into the catalogue's range; a catalogue
-// parameter without an entry here takes the middle of its range.
-const std::map<int32_t, std::map<int, int32_t>>& ShowcaseValues() {
-    static const std::map<int32_t, std::map<int, int32_t>> values = {
-        {1, {{0, 24}}},
-        {2, {{0, 24}, {3, 0}}},
-        {3, {{0, 8}}},
-        {4, {{0, 70}, {3, 0x000000}, {4, 12}, {5, 10}, {6, 10}}},
-        {302, {{0, 128}}},
-        {305, {{0, 4}}},
-        {306, {{0, 20}}},
-        {307, {{0, 12}}},
-        {308, {{0, 5}}},
-        {309, {{3, 32}, {4, 48}}},
-        {310, {{3, 120}, {4, 30}}},
-        {312, {{0, 2}}},
-        {314, {{3, 30}, {4, 4}}},
-        {316, {{3, 40}}},
-        {317, {{3, 50}}},
-        {318, {{3, 230}, {4, 160}, {5, 60}}},
-        {319, {{3, 120}, {4, 30}}},
-        {320, {{0, 100}, {3, 255}, {4, 0}}},
-        {322, {{3, 24}, {4, 8}}},
-    };
-    return values;
-}
 
 std::string FileNameFor(const Effect& filter) {
     std::string name = std::to_string(filter.id) + "-";
@@ -110,10 +81,7 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
         for (std::size_t i = 0; i < effects.size(); ++i) {
             const Effect& filter = *effects[i];
             progress.Step(static_cast<int>(i + 1), filter.name);
-            const auto showcase = ShowcaseValues().find(filter.id);
-            const FilterRequest request = RequestWithValues(
-                filter, showcase != ShowcaseValues().end() ? showcase->second
-                                                           : std::map<int, int32_t>{});
+            const FilterRequest request = DefaultRequest(filter);
             const std::string file = FileNameFor(filter);
             const std::string path = (fs::path(options->folder) / file).string();
             try {

@@ -9,10 +9,10 @@
 #include "AreaFilter.h"
 #include "Batch.h"
 #include "Context.h"
-#include "Effects.h"
 #include "ExactTurn.h"
 #include "ImageFiles.h"
 #include "IntegerText.h"
+#include "LetterCase.h"
 #include "Progress.h"
 #include "ToolError.h"
 
@@ -88,7 +88,7 @@ void AddModeOption(CLI::App& command, std::string& mode, const char* nearestMean
 
 Resampling ModeFrom(const std::string& text) {
     if (text.empty()) return Resampling::Default;
-    return ResamplingNames().at(ToLowerAscii(text));
+    return ResamplingNames().at(ToLower(text));
 }
 
 Image LibraryResize(DibImage* source, Size size, int libraryMode, const std::string& what) {

@@ -20,6 +20,9 @@ void AddCommonFlags(CLI::App& command, Context& context);
 // some of several inputs failed and the others were done).
 void AddFiltersCommand(CLI::App& app, Context& context);
 void AddApplyCommand(CLI::App& app, Context& context, bool& failed);
+// When the command line names a filter after "apply", its help describes that
+// filter's values first.
+void DescribeFilterInHelp(CLI::App& app, int argc, char** argv);
 void AddGeometryCommands(CLI::App& app, Context& context, bool& failed);
 void AddShadowCommand(CLI::App& app, Context& context);
 void AddConvertCommand(CLI::App& app, Context& context);

@@ -1,7 +1,6 @@
 #include "Effects.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "IntegerText.h"
 
@@ -16,16 +15,6 @@ std::vector<const Effect*> EffectsListed(bool listed) {
 }
 
 }  // namespace
-
-std::string ToLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-    return ToLower(a) == ToLower(b);
-}
 
 SlotRange UsedSlots(const Effect& effect) {
     const ValueSlot* last = std::begin(effect.slots);

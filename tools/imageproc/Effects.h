@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LetterCase.h"
 #include "filters/engine/EffectTable.h"
 
 namespace imageproc {
@@ -37,8 +38,5 @@ bool IsGeometry(const Effect& effect);
 
 // Every distinct parameter name of the catalogue.
 std::vector<std::string> ParameterNames();
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b);
-std::string ToLower(std::string text);
 
 }  // namespace imageproc

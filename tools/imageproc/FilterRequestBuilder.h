@@ -2,7 +2,6 @@
 // FilterRequest, checked against the catalogue's ranges.
 #pragma once
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,14 +20,21 @@ struct TypedValues {
     bool force = false;
 };
 
-// Throws a usage ToolError naming the parameter and the range. Catalogue
-// parameters that are not given take 0, or the nearest end of their range
-// when 0 lies outside it.
+// Throws a usage ToolError naming the parameter and the range. Values that
+// are not given take the effect table's defaults, which show the effect.
+// Colour values are typed RRGGBB and sent as the request wants them.
 FilterRequest BuildRequest(const Effect& filter, const TypedValues& typed);
 
-// A request from values chosen by the program itself (the gallery); each
-// catalogue value is brought into its range.
-FilterRequest RequestWithValues(const Effect& filter, const std::map<int, int32_t>& values);
+// Every value at its default.
+FilterRequest DefaultRequest(const Effect& filter);
+
+// A request value as a person writes it (RRGGBB for colours).
+std::string ShownValue(const ValueSlot& slot, int32_t value);
+// "1..60, default 8: side of the square window averaged, in pixels".
+std::string SlotSummary(const ValueSlot& slot);
+// "--Radius 1..60, default 8 (request value 0): side of ...", or for a value
+// without a name "--value 3=V (colour) RRGGBB, default 000000: shadow colour".
+std::string ParameterLine(const ValueSlot& slot);
 
 // "Radius=8, value 3=20" for messages and the contact sheet.
 std::string DescribeValues(const Effect& filter, const FilterRequest& request);

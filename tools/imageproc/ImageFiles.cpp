@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "AtomicOutput.h"
+#include "LetterCase.h"
 #include "OpaquePng.h"
 #include "Orientation.h"
 #include "ToolError.h"
@@ -133,14 +134,8 @@ Image NewImage() {
     return image;
 }
 
-std::string ToLowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::optional<OutputFormat> FormatForPath(const std::string& path) {
-    const std::string extension = ToLowerAscii(fs::path(path).extension().string());
+    const std::string extension = ToLower(fs::path(path).extension().string());
     for (const FormatEntry& entry : kFormats)
         if (extension == entry.extension) return entry.format;
     return std::nullopt;
@@ -214,7 +209,7 @@ void SaveImage(DibImage* image, const std::string& path, std::optional<OutputFor
     }
 
     if (IsStandardStream(path)) {
-        const std::string extension = std::string(".") + ToLowerAscii(FormatName(chosen));
+        const std::string extension = std::string(".") + ToLower(FormatName(chosen));
         TemporaryFile staged(TemporaryFolder(), "imageproc-stdout", extension, "standard output");
         Encode(toWrite, chosen, staged.Path(), "standard output");
         CopyToStandardOutput(staged.Path());

@@ -48,6 +48,4 @@ void SaveImage(DibImage* image, const std::string& path,
 // Replaces a file with the given text in the same all-or-nothing way.
 void SaveText(const std::string& text, const std::string& path);
 
-std::string ToLowerAscii(std::string text);
-
 }  // namespace imageproc

@@ -69,6 +69,7 @@ int Run(int argc, char** argv) {
 
     try {
         RefuseUnknownCommand(app, argc, argv);
+        DescribeFilterInHelp(app, argc, argv);
         app.parse(argc, argv);
     } catch (const CLI::Success& success) {
         return app.exit(success);

@@ -22,7 +22,11 @@ struct ValueSlot {
     int32_t max = 0;          // its own limits to whatever it receives
     bool listed = false;      // the catalogue record describes this value
     int32_t defaultValue = 0; // a value that shows the effect well on a photograph
+    const char* meaning = ""; // what the value does, with its unit, for people
+    bool bgrColour = false;   // a colour with red in the low byte (0xBBGGRR)
 };
+
+constexpr bool kBgrColour = true;
 
 // How the dispatcher hands a request to the effect:
 // - WholeImage: the runner gets the host's images and request as they came.
