@@ -111,7 +111,7 @@ TEST_F(Habits, ExifOrientationTurnsPicturesUprightUnlessNoRotate) {
         for (const char* format : {"jpg", "webp", "tif"}) {
             const std::string file = Path("o" + o + "." + format);
             // As stored: what the decoder gives for the lossy formats; the
-            // original pixels for TIFF, whose decoder applies mirrorings itself.
+            // original pixels for TIFF, whose decoder turns pictures upright itself.
             const Pixels stored =
                 std::string(format) == "tif" ? Load32(Path("picture.png"))
                                              : Load32(Path(std::string("stored.") + format));

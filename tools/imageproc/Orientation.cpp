@@ -71,17 +71,6 @@ int WebpOrientation(const std::string& path) {
     return 1;
 }
 
-// The TIFF decoder already mirrors rows and columns for the orientations
-// whose first row or column lies at the far side (it cannot swap axes).
-std::vector<PixelMove> MirrorsTheTiffDecoderMade(int orientation) {
-    switch (orientation) {
-        case 2: case 6: return {PixelMove::MirrorLeftRight};
-        case 3: case 7: return {PixelMove::MirrorLeftRight, PixelMove::MirrorTopBottom};
-        case 4: case 8: return {PixelMove::MirrorTopBottom};
-        default: return {};
-    }
-}
-
 // From the pixels as stored to the picture upright.
 std::vector<PixelMove> MovesToUpright(int orientation) {
     using M = PixelMove;
@@ -118,14 +107,16 @@ Image ApplyOrientation(Image decoded, const std::string& path, bool keepStored) 
     if (container == Container::Other) return decoded;
     const int orientation = ReadOrientation(path);
     if (orientation == 1) return decoded;
-    std::vector<PixelMove> moves;
-    if (container == Container::Tiff) moves = MirrorsTheTiffDecoderMade(orientation);
-    if (!keepStored) {
-        const std::vector<PixelMove> upright = MovesToUpright(orientation);
-        moves.insert(moves.end(), upright.begin(), upright.end());
+    // The TIFF decoder itself turns pictures upright; kept as stored, they
+    // are turned back. Of the eight, only the two quarter turns are not their
+    // own inverse.
+    if (container == Container::Tiff) {
+        if (!keepStored) return decoded;
+        const int back = orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
+        return ApplyMoves(decoded.get(), MovesToUpright(back), path);
     }
-    if (moves.empty()) return decoded;
-    return ApplyMoves(decoded.get(), moves, path);
+    if (keepStored) return decoded;
+    return ApplyMoves(decoded.get(), MovesToUpright(orientation), path);
 }
 
 }  // namespace imageproc
