@@ -213,17 +213,22 @@ INSTANTIATE_TEST_SUITE_P(
         return "orientation" + std::to_string(info.param.orientation);
     });
 
-struct WideAlphaCase {
+struct AlphaCase {
     const char* what;
     int extraSample;
     int planar;
+    int bitsPerSample;
+    int orientation;
 };
 
-class SixteenBitAlphaTiff : public TiffReader, public ::testing::WithParamInterface<WideAlphaCase> {};
+class AlphaTiff : public TiffReader, public ::testing::WithParamInterface<AlphaCase> {};
 
-TEST_P(SixteenBitAlphaTiff, KeepsColourUnderSmallAlpha) {
-    const WideAlphaCase c = GetParam();
-    // Straight 8-bit colours and alphas; the file holds them at 16 bits.
+// Layouts that go through libtiff's RGBA reader (one row, so bottom-up shows
+// it unturned), where libtiff would premultiply straight alpha or cut
+// premultiplied samples to 8 bits before dividing.
+TEST_P(AlphaTiff, KeepsColourUnderSmallAlpha) {
+    const AlphaCase c = GetParam();
+    // Straight 8-bit colours and alphas; 16-bit files hold them widened.
     const Bgra straight[] = {{200, 100, 50, 3},  {17, 250, 128, 7},  {90, 10, 240, 40},
                              {33, 66, 99, 128},  {1, 254, 77, 255},  {120, 60, 30, 1},
                              {255, 255, 255, 2}, {0, 0, 0, 9}};
@@ -232,22 +237,27 @@ TEST_P(SixteenBitAlphaTiff, KeepsColourUnderSmallAlpha) {
     t.width = width;
     t.height = 1;
     t.samples = 4;
-    t.bitsPerSample = 16;
+    t.bitsPerSample = c.bitsPerSample;
     t.extraSample = c.extraSample;
     t.planar = c.planar;
+    t.orientation = c.orientation;
+    const bool wide = c.bitsPerSample == 16;
+    const uint32_t one = wide ? 257u : 1u, max = wide ? 65535u : 255u;
+    auto put = [&](uint32_t v) {
+        t.pixels.push_back(static_cast<uint8_t>(v));
+        if (wide) t.pixels.push_back(static_cast<uint8_t>(v >> 8));
+    };
     for (const Bgra& p : straight) {
-        const uint32_t a = p.a * 257u;
+        const uint32_t a = p.a * one;
         for (uint32_t level : {p.r, p.g, p.b}) {
-            uint32_t v = level * 257u;
-            if (c.extraSample == EXTRASAMPLE_ASSOCALPHA) v = (v * a + 32767) / 65535;
-            const uint16_t sample = static_cast<uint16_t>(v);
-            t.pixels.insert(t.pixels.end(), {uint8_t(sample), uint8_t(sample >> 8)});
+            const uint32_t v = level * one;
+            put(c.extraSample == EXTRASAMPLE_ASSOCALPHA ? (v * a + max / 2) / max : v);
         }
-        t.pixels.insert(t.pixels.end(), {uint8_t(a), uint8_t(a >> 8)});
+        put(a);
     }
-    WriteTiffFixture(folder.Path("a16.tif"), t);
+    WriteTiffFixture(folder.Path("alpha.tif"), t);
     for (bool argb : {false, true}) {
-        ASSERT_EQ(1, Load("a16.tif", argb)) << c.what;
+        ASSERT_EQ(1, Load("alpha.tif", argb)) << c.what;
         ASSERT_EQ(32, DIGetBitCount(image.get()));
         for (int x = 0; x < width; ++x) {
             const Bgra got = GetBgra(image.get(), x, 0), want = straight[x];
@@ -260,12 +270,14 @@ TEST_P(SixteenBitAlphaTiff, KeepsColourUnderSmallAlpha) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, SixteenBitAlphaTiff,
-    ::testing::Values(WideAlphaCase{"premultiplied", EXTRASAMPLE_ASSOCALPHA, PLANARCONFIG_CONTIG},
-                      WideAlphaCase{"premultiplied planes", EXTRASAMPLE_ASSOCALPHA,
-                                    PLANARCONFIG_SEPARATE},
-                      WideAlphaCase{"straight", EXTRASAMPLE_UNASSALPHA, PLANARCONFIG_CONTIG}),
-    [](const ::testing::TestParamInfo<WideAlphaCase>& info) {
+    Kinds, AlphaTiff,
+    ::testing::Values(
+        AlphaCase{"premultiplied 16", EXTRASAMPLE_ASSOCALPHA, PLANARCONFIG_CONTIG, 16, 1},
+        AlphaCase{"premultiplied 16 planes", EXTRASAMPLE_ASSOCALPHA, PLANARCONFIG_SEPARATE, 16, 1},
+        AlphaCase{"straight 16", EXTRASAMPLE_UNASSALPHA, PLANARCONFIG_CONTIG, 16, 1},
+        AlphaCase{"straight 8 planes", EXTRASAMPLE_UNASSALPHA, PLANARCONFIG_SEPARATE, 8, 1},
+        AlphaCase{"straight 8 bottom up", EXTRASAMPLE_UNASSALPHA, PLANARCONFIG_CONTIG, 8, 4}),
+    [](const ::testing::TestParamInfo<AlphaCase>& info) {
         std::string name = info.param.what;
         for (char& ch : name)
             if (ch == ' ') ch = '_';

@@ -1,7 +1,8 @@
 // Bitmap files, read and written by our own code: core, info, V4 and V5
-// headers and the two OS/2 2.x ones, bottom-up and top-down rows, 1/4/8-bit indices with a colour table,
-// RLE4 and RLE8, 16-bit 5-5-5 and bit fields, 24 and 32 bits. Every offset and
-// count comes from the file, so each is checked against the file's size.
+// headers and the two OS/2 2.x ones, bottom-up and top-down rows, 1/4/8-bit
+// indices with a colour table, RLE4 and RLE8, 16-bit 5-5-5 and bit fields, 24
+// and 32 bits. Every offset and count comes from the file, so each is checked
+// against the file's size.
 #include <algorithm>
 #include <climits>
 #include <cstring>
