@@ -103,6 +103,89 @@ void FCPixelRotate90::ApplyToRow(DibImage&, int y, int left, int right, uint8_t*
     }
 }
 
+namespace {
+
+// The bytes after the pixels of a row stay those of the copied source row.
+void CopyRowPadding(DibImage& destination, const DibImage& source, int y) {
+    const size_t used = static_cast<size_t>(destination.Width()) * (destination.BitCount() / 8);
+    const size_t pitch = static_cast<size_t>(destination.Pitch());
+    if (pitch > used) std::memcpy(destination.Row(y) + used, source.Row(y) + used, pitch - used);
+}
+
+template <int Bpp>
+void MirrorRow(uint8_t* out, const uint8_t* in, int width) {
+    const uint8_t* from = in + static_cast<ptrdiff_t>(width - 1) * Bpp;
+    if constexpr (Bpp == 4) {
+        // Whole words, so that the reversal is a shuffle of vectors.
+        uint32_t* words = reinterpret_cast<uint32_t*>(out);
+        const uint32_t* source = reinterpret_cast<const uint32_t*>(in);
+        for (int x = 0; x < width; ++x) words[x] = source[width - 1 - x];
+    } else {
+        for (int x = 0; x < width; ++x, out += Bpp, from -= Bpp) std::memcpy(out, from, Bpp);
+    }
+}
+
+// Square tiles of this many pixels: a tile's source rows and destination rows
+// stay in the cache while it is turned.
+constexpr int kTurnTile = 32;
+
+template <int Bpp>
+void TurnTiles(DibImage& destination, const DibImage& source) {
+    // Destination pixel (x, y) is source pixel (y, H - 1 - x).
+    const int width = destination.Width(), height = destination.Height();
+    const int last = source.Height() - 1;
+    const ptrdiff_t up = -source.RowStep();
+    for (int ty = 0; ty < height; ty += kTurnTile) {
+        const int yEnd = std::min(height, ty + kTurnTile);
+        for (int tx = 0; tx < width; tx += kTurnTile) {
+            const int xEnd = std::min(width, tx + kTurnTile);
+            for (int y = ty; y < yEnd; ++y) {
+                uint8_t* out = destination.PixelAddress(tx, y);
+                const uint8_t* in = source.PixelAddress(y, last - tx);
+                for (int x = tx; x < xEnd; ++x, out += Bpp, in += up) std::memcpy(out, in, Bpp);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void FlipVerticalInto(DibImage& destination, const DibImage& source) {
+    const int height = source.Height();
+    const size_t used = static_cast<size_t>(source.Width()) * (source.BitCount() / 8);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(destination.Row(y), source.Row(height - 1 - y), used);
+        CopyRowPadding(destination, source, y);
+    }
+}
+
+void FlipHorizontalInto(DibImage& destination, const DibImage& source) {
+    const int width = source.Width();
+    for (int y = 0; y < source.Height(); ++y) {
+        if (source.BitCount() == 32)
+            MirrorRow<4>(destination.Row(y), source.Row(y), width);
+        else
+            MirrorRow<3>(destination.Row(y), source.Row(y), width);
+        CopyRowPadding(destination, source, y);
+    }
+}
+
+void Rotate90Into(DibImage& destination, const DibImage& source) {
+    const int width = source.Width(), height = source.Height(), bitCount = source.BitCount();
+    // The turned shape replaces the copy's; a shape refused leaves the copy.
+    if (!destination.SetContent(height, width, bitCount)) {
+        if (!destination.IsEmpty()) destination.CopyFrom(source);
+        return;
+    }
+    // A square keeps the buffer, and with it the bytes after each row's pixels.
+    if (width == height)
+        for (int y = 0; y < height; ++y) CopyRowPadding(destination, source, y);
+    if (bitCount == 32)
+        TurnTiles<4>(destination, source);
+    else
+        TurnTiles<3>(destination, source);
+}
+
 FCPixelWhirlPinch::FCPixelWhirlPinch(double whirlAngle, double pinchFraction) {
     whirl = std::max(std::min(whirlAngle, kTwoPi), -kTwoPi);
     pinch = std::max(std::min(pinchFraction, 1.0), -1.0);

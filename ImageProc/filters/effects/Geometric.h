@@ -37,6 +37,13 @@ public:
     void ApplyToRow(DibImage& image, int y, int left, int right, uint8_t* row, int step);
 };
 
+// The flips and the quarter turn from a separate source of at least 24 bits
+// into a destination of its shape whose rows lie in its buffer: the bytes that
+// the filters above give when they run over a copy of the source.
+void FlipVerticalInto(DibImage& destination, const DibImage& source);
+void FlipHorizontalInto(DibImage& destination, const DibImage& source);
+void Rotate90Into(DibImage& destination, const DibImage& source);
+
 // Where a whirl-and-pinch pixel samples the picture.
 struct WhirlPinchSample {
     double x, y;

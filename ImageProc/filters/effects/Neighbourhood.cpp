@@ -128,12 +128,15 @@ bool FCPixelMosaic::AcceptsImage(const DibImage& image) {
 }
 
 void FCPixelMosaic::BeginPass(DibImage& image, RECT&) {
+    picture_ = given_;
+    if (given_) return;
     KeepSourceCopy(&image);
     failed_ = image.HasPixels() && !(sourceCopy && sourceCopy->HasPixels());
+    picture_ = sourceCopy.get();
 }
 
 void FCPixelMosaic::WriteBlockColour(int x, int y, uint8_t* pixel) const {
-    const DibImage& picture = *sourceCopy;
+    const DibImage& picture = *picture_;
     const int x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + blockSize, picture.Width()));
     const int y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + blockSize, picture.Height()));
     if (x >= x1 || y >= y1) {

@@ -2,6 +2,7 @@
 // and runs one pass over the image, which already is the copy of the source.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "filters/effects/EffectRunners.h"
 #include "filters/effects/Geometric.h"
@@ -17,6 +18,19 @@ namespace {
 template <class Filter>
 int Run(DibImage& image, Filter&& filter) {
     RunPixelFilterAs(image, filter);
+    return 1;
+}
+
+// The one-pass form of a row-local filter (RunRowFilterInto).
+template <class Filter>
+int RunInto(DibImage& destination, const DibImage& source, Filter&& filter) {
+    RunRowFilterInto(destination, source, filter);
+    return 1;
+}
+
+// The rows of the source as they are, for requests whose filter changes nothing.
+int CopyInto(DibImage& destination, const DibImage& source) {
+    std::memcpy(destination.Bits(), source.Bits(), destination.DataSize());
     return 1;
 }
 
@@ -39,23 +53,43 @@ constexpr int kAllChannels = 7;
 }  // namespace
 
 int RunInvert(DibImage& image, const EffectValues&) { return Run(image, FCPixelInvert()); }
+int RunInvertInto(DibImage& destination, const DibImage& source, const EffectValues&) {
+    return RunInto(destination, source, FCPixelInvert());
+}
 
 int RunGrayScale(DibImage& image, const EffectValues&) { return Run(image, FCPixelGrayscale()); }
+int RunGrayScaleInto(DibImage& destination, const DibImage& source, const EffectValues&) {
+    return RunInto(destination, source, FCPixelGrayscale());
+}
 
 // Values: level.
 int RunThreshold(DibImage& image, const EffectValues& values) {
     return Run(image, FCPixelThreshold(values[0]));
 }
+int RunThresholdInto(DibImage& destination, const DibImage& source, const EffectValues& values) {
+    return RunInto(destination, source, FCPixelThreshold(values[0]));
+}
 
 int RunFlipVertical(DibImage& image, const EffectValues&) { return Run(image, FCPixelFlip()); }
+int RunFlipVerticalInto(DibImage& destination, const DibImage& source, const EffectValues&) {
+    FlipVerticalInto(destination, source);
+    return 1;
+}
 
 int RunFlipHorizontal(DibImage& image, const EffectValues&) {
     return Run(image, FCPixelFlipHorz());
+}
+int RunFlipHorizontalInto(DibImage& destination, const DibImage& source, const EffectValues&) {
+    FlipHorizontalInto(destination, source);
+    return 1;
 }
 
 // Values: depth.
 int RunEmboss(DibImage& image, const EffectValues& values) {
     return Run(image, FCPixelEmboss(values[0]));
+}
+int RunEmbossInto(DibImage& destination, const DibImage& source, const EffectValues& values) {
+    return RunInto(destination, source, FCPixelEmboss(values[0]));
 }
 
 // Values: spread.
@@ -67,6 +101,16 @@ int RunSplash(DibImage& image, const EffectValues& values) {
 int RunMosaic(DibImage& image, const EffectValues& values) {
     const int blockSize = values[0];
     return RunReportingFailure(image, FCPixelMosaic(blockSize == 0 ? 1 : blockSize));
+}
+// The blocks are read from the source and cover every pixel; a picture the
+// mosaic refuses is copied.
+int RunMosaicInto(DibImage& destination, const DibImage& source, const EffectValues& values) {
+    const int blockSize = values[0];
+    FCPixelMosaic mosaic(blockSize == 0 ? 1 : blockSize);
+    if (!mosaic.AcceptsImage(source)) return CopyInto(destination, source);
+    mosaic.ReadFrom(source);
+    RunPixelFilterAs(destination, mosaic);
+    return 1;
 }
 
 // Values: radius.
@@ -108,8 +152,17 @@ int RunGamma(DibImage& image, const EffectValues& values) {
     if (gamma <= 0) return 1;
     return Run(image, FCPixelGamma(gamma, kAllChannels));
 }
+int RunGammaInto(DibImage& destination, const DibImage& source, const EffectValues& values) {
+    const int gamma = values[0];
+    if (gamma <= 0) return CopyInto(destination, source);
+    return RunInto(destination, source, FCPixelGamma(gamma, kAllChannels));
+}
 
 int RunRotate90(DibImage& image, const EffectValues&) { return Run(image, FCPixelRotate90()); }
+int RunRotate90Into(DibImage& destination, const DibImage& source, const EffectValues&) {
+    Rotate90Into(destination, source);
+    return 1;
+}
 
 // Values: swing, frequency.
 int RunRibbon(DibImage& image, const EffectValues& values) {
@@ -122,10 +175,18 @@ int RunHalftone(DibImage& image, const EffectValues&) { return Run(image, FCPixe
 int RunBrightness(DibImage& image, const EffectValues& values) {
     return Run(image, FCPixelBrightness(PercentFromBalance(values[0]), kAllChannels));
 }
+int RunBrightnessInto(DibImage& destination, const DibImage& source, const EffectValues& values) {
+    return RunInto(destination, source,
+                   FCPixelBrightness(PercentFromBalance(values[0]), kAllChannels));
+}
 
 // Values: balance, as for the brightness.
 int RunContrast(DibImage& image, const EffectValues& values) {
     return Run(image, FCPixelContrast(PercentFromBalance(values[0]), kAllChannels));
+}
+int RunContrastInto(DibImage& destination, const DibImage& source, const EffectValues& values) {
+    return RunInto(destination, source,
+                   FCPixelContrast(PercentFromBalance(values[0]), kAllChannels));
 }
 
 // Values: red, green, blue; the low byte of each.
@@ -137,6 +198,10 @@ int RunColorTone(DibImage& image, const EffectValues& values) {
 // Values: hue and saturation percentages.
 int RunHueSaturation(DibImage& image, const EffectValues& values) {
     return Run(image, FCPixelHueSaturation(values[0], values[1]));
+}
+int RunHueSaturationInto(DibImage& destination, const DibImage& source,
+                         const EffectValues& values) {
+    return RunInto(destination, source, FCPixelHueSaturation(values[0], values[1]));
 }
 
 // Values: radius, centre level, edge level.

@@ -1,5 +1,6 @@
 #include "filters/engine/Dispatch.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "filters/engine/EffectTable.h"
@@ -14,14 +15,35 @@ bool IsFilterableSource(const DibImage& source) {
     return !source.IsEmpty() && source.BitCount() >= 24 && source.HasPixels();
 }
 
+// Gives a separate destination the source's shape as the copy would, and says
+// whether the copy would then write exactly the rows of the picture, so that a
+// one-pass runner can write them instead. A shape that cannot be made empties
+// the destination, as the failed copy does.
+bool ShapeForOnePass(DibImage& destination, const DibImage& source, bool* shaped) {
+    *shaped = destination.SetContent(source.Width(), source.Height(), source.BitCount()) != 0;
+    if (!*shaped) {
+        destination.Release();
+        return false;
+    }
+    const int64_t rowBytes = int64_t{destination.Pitch()} * destination.Height();
+    return destination.HasPixels() && int64_t{destination.DataSize()} == rowBytes;
+}
+
 // The destination becomes a copy of the source and the row's filter (none for
-// an id without a row) runs over it.
+// an id without a row) runs over it; effects that can read a separate source
+// directly write the same bytes in one pass.
 int ApplyPixelRequest(DibImage& destination, const DibImage& source, const Effect* effect,
                       const FilterRequest& request) {
     if (!IsFilterableSource(source)) return 0;
     if (effect == nullptr) return destination.CopyFrom(source) ? 1 : 0;
     const EffectValues values(*effect, request);
     if (effect->run.fits && !effect->run.fits(source, values)) return 0;
+    if (effect->run.into && &destination != &source) {
+        bool shaped = false;
+        if (ShapeForOnePass(destination, source, &shaped))
+            return effect->run.into(destination, source, values);
+        if (!shaped) return 0;
+    }
     if (!destination.CopyFrom(source)) return 0;
     return effect->run.pixel(destination, values);
 }

@@ -47,14 +47,28 @@ using PixelRunner = int (*)(DibImage& image, const EffectValues& values);
 using PixelFits = bool (*)(const DibImage& source, const EffectValues& values);
 using GeometryRunner = int (*)(DibImage& destination, const DibImage& picture,
                                const EffectValues& values);
+// A per-pixel effect in one pass from a separate source: destination has the
+// source's shape and its rows lie in its buffer (DataSize() bytes), and it
+// receives the bytes that copying the source and running the PixelRunner over
+// the copy would give, reading the source instead of a copy of it.
+using PixelIntoRunner = int (*)(DibImage& destination, const DibImage& source,
+                                const EffectValues& values);
 
 // The kind and the function of that kind; made by WholeImage, PerPixel and Geometry.
 struct EffectRunner {
     EffectKind kind = EffectKind::PerPixel;
     WholeImageRunner wholeImage = nullptr;
     PixelRunner pixel = nullptr;
-    PixelFits fits = nullptr;  // null: every request fits
+    PixelFits fits = nullptr;        // null: every request fits
+    PixelIntoRunner into = nullptr;  // null: copy, then run in place
     GeometryRunner geometry = nullptr;
+
+    // The same runner with a one-pass form for a separate source.
+    constexpr EffectRunner ReadingSource(PixelIntoRunner runInto) const {
+        EffectRunner r = *this;
+        r.into = runInto;
+        return r;
+    }
 };
 
 constexpr EffectRunner WholeImage(WholeImageRunner run) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "filters/engine/PixelFilter.h"
@@ -37,6 +38,18 @@ void WalkPassRows(DibImage& image, const RECT& pass, VisitRow&& visitRow) {
         visitRow(y, image.PixelAddress(pass.left, y), step);
 }
 
+// The pixels of row y inside the pass, row addressing the first of them.
+template <class Filter>
+void FilterPassRow(DibImage& image, Filter& filter, const RECT& pass, int y, uint8_t* row,
+                   int step) {
+    if constexpr (HasRowKernel<Filter>::value) {
+        filter.Filter::ApplyToRow(image, y, pass.left, pass.right, row, step);
+    } else {
+        for (int x = pass.left; x < pass.right; ++x, row += step)
+            filter.Filter::ApplyToPixel(image, x, y, row);
+    }
+}
+
 }  // namespace detail
 
 // One pass of a filter of concrete type Filter (declare concrete filters final).
@@ -47,14 +60,29 @@ void RunPixelFilterAs(DibImage& image, Filter& filter) {
     RECT pass;
     if (!detail::BeginFilterPass(image, filter, pass)) return;
     detail::WalkPassRows(image, pass, [&](int y, uint8_t* row, int step) {
-        if constexpr (detail::HasRowKernel<Filter>::value) {
-            filter.Filter::ApplyToRow(image, y, pass.left, pass.right, row, step);
-        } else {
-            for (int x = pass.left; x < pass.right; ++x, row += step)
-                filter.Filter::ApplyToPixel(image, x, y, row);
-        }
+        detail::FilterPassRow(image, filter, pass, y, row, step);
     });
     filter.EndPass(image);
+}
+
+// The pass of a row-local filter (each pixel's result reads nothing but its own
+// row, and its hooks read no pixels) from a separate source into a destination
+// of the source's shape whose rows lie in its buffer: each source row is copied
+// and filtered while it is in the cache, rows from the top. The bytes are those
+// of copying the whole source first and running RunPixelFilterAs on the copy.
+template <class Filter>
+void RunRowFilterInto(DibImage& destination, const DibImage& source, Filter& filter) {
+    RECT pass;
+    const bool runs = detail::BeginFilterPass(destination, filter, pass);
+    const size_t pitch = static_cast<size_t>(destination.Pitch());
+    const int step = destination.BitCount() / 8;
+    for (int y = 0; y < destination.Height(); ++y) {
+        std::memcpy(destination.Row(y), source.Row(y), pitch);
+        if (runs && y >= pass.top && y < pass.bottom)
+            detail::FilterPassRow(destination, filter, pass, y,
+                                  destination.PixelAddress(pass.left, y), step);
+    }
+    if (runs) filter.EndPass(destination);
 }
 
 }  // namespace kelto
