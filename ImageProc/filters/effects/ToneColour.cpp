@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "filters/effects/HueSaturationRows.h"
+#include "image/KernelLevel.h"
+
 namespace kelto {
 namespace {
 
@@ -99,11 +102,34 @@ FCPixelColorTone::FCPixelColorTone(const uint8_t toneColour[4]) {
     }
 }
 
-void FCPixelHueSaturation::ApplyToPixel(DibImage&, int, int, uint8_t* p) {
+void hue_rows::ScalePixel(uint8_t* p, const HueSaturationScale& scale) {
     Hls hls = RgbToHls(p[0], p[1], p[2]);
-    if (huePercent != 100) hls.hue = huePercent * hls.hue / 100.0;
-    if (saturationPercent != 100) hls.saturation = saturationPercent * hls.saturation / 100.0;
+    if (scale.huePercent != 100) hls.hue = scale.huePercent * hls.hue / 100.0;
+    if (scale.saturationPercent != 100)
+        hls.saturation = scale.saturationPercent * hls.saturation / 100.0;
     HlsToRgb(hls.hue, hls.lightness, hls.saturation, p);
+}
+
+void hue_rows::ScalePlain(uint8_t* row, int count, int step, const HueSaturationScale& scale) {
+    for (int i = 0; i < count; ++i, row += step) ScalePixel(row, scale);
+}
+
+namespace {
+
+const KernelSet<hue_rows::ScaleFn> kHueSaturationKernels{
+    hue_rows::ScalePlain, KELTO_SSE2_KERNEL(hue_rows::ScaleSse2),
+    KELTO_AVX2_KERNEL(hue_rows::ScaleAvx2)};
+
+}  // namespace
+
+void FCPixelHueSaturation::ApplyToPixel(DibImage&, int, int, uint8_t* p) {
+    hue_rows::ScalePixel(p, HueSaturationScale{huePercent, saturationPercent});
+}
+
+void FCPixelHueSaturation::ApplyToRow(DibImage&, int, int left, int right, uint8_t* row,
+                                      int step) {
+    kHueSaturationKernels.Get()(row, right - left, step,
+                                HueSaturationScale{huePercent, saturationPercent});
 }
 
 }  // namespace kelto

@@ -238,6 +238,8 @@ public:
     FCPixelHueSaturation(int hue, int saturation)
         : huePercent(hue > 0 ? hue : 0), saturationPercent(saturation > 0 ? saturation : 0) {}
     void ApplyToPixel(DibImage&, int, int, uint8_t* p) override;
+    // The row kernel of the best level (HueSaturationRows.h).
+    void ApplyToRow(DibImage& image, int y, int left, int right, uint8_t* row, int step);
 
     int32_t huePercent;
     int32_t saturationPercent;

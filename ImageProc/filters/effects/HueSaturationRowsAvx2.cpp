@@ -1,0 +1,13 @@
+// The hue and saturation kernel at the AVX2 level.
+#include "filters/effects/HueSaturationLanes.h"
+#include "filters/effects/HueSaturationRows.h"
+
+namespace kelto {
+namespace hue_rows {
+
+void ScaleAvx2(uint8_t* row, int count, int step, const HueSaturationScale& scale) {
+    ScaleRowInLanes(row, count, step, scale);
+}
+
+}  // namespace hue_rows
+}  // namespace kelto
