@@ -126,11 +126,15 @@ TEST_F(Habits, ExifOrientationTurnsPicturesUprightUnlessNoRotate) {
             }
         }
     }
-    const ToolResult info = RunTool({"info", Path("o6.jpg")});
-    EXPECT_EQ(info.out, Path("o6.jpg") + ": 12x8, 24 bits, " +
-                            info.out.substr(info.out.find("bits, ") + 6, info.out.find(" colours") -
-                                                                             info.out.find("bits, ") - 6) +
-                            " colours, opaque, EXIF orientation 6 (turned upright on load: 8x12)\n");
+    // info reports the size as stored and the size upright.
+    for (const char* name : {"o6.jpg", "o6.tif"}) {
+        const ToolResult info = RunTool({"info", Path(name)});
+        SCOPED_TRACE(info.out + info.err);
+        EXPECT_EQ(info.out.rfind(Path(name) + ": 12x8, ", 0), 0u);
+        const std::string end = ", opaque, EXIF orientation 6 (turned upright on load: 8x12)\n";
+        ASSERT_GE(info.out.size(), end.size());
+        EXPECT_EQ(info.out.substr(info.out.size() - end.size()), end);
+    }
 }
 
 TEST(ToolVersion, NamesTheLibraryAndEveryCodec) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "ColourCount.h"
 #include "Context.h"
@@ -30,7 +31,10 @@ Facts Examine(const std::string& path) {
     facts.height = DIGetHeight(image.get());
     facts.bits = DIGetBitCount(image.get());
     facts.colours = SummariseColours(image.get());
-    if (!IsStandardStream(path)) facts.orientation = ReadOrientation(path);
+    if (IsStandardStream(path)) return facts;
+    facts.orientation = ReadOrientation(path);
+    // The size as the file stores it, which is what the line reports.
+    if (SwapsSides(facts.orientation) && DecodedUpright(path)) std::swap(facts.width, facts.height);
     return facts;
 }
 

@@ -102,6 +102,8 @@ int ReadOrientation(const std::string& path) {
     return 1;
 }
 
+bool DecodedUpright(const std::string& path) { return Sniff(path) == Container::Tiff; }
+
 Image ApplyOrientation(Image decoded, const std::string& path, bool keepStored) {
     const Container container = Sniff(path);
     if (container == Container::Other) return decoded;

@@ -12,6 +12,9 @@ namespace imageproc {
 // file has no such tag or is of another format.
 int ReadOrientation(const std::string& path);
 
+// True for files whose decoder already turns the picture upright (TIFF).
+bool DecodedUpright(const std::string& path);
+
 // Orientations 5 to 8 exchange width and height.
 inline bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 
