@@ -28,30 +28,40 @@ typename V::I Div100(typename V::I x) {
     return V::template Srl16<3>(V::MulHiU16(x, V::Set16(5243)));
 }
 
+// The blend of pixels in 16-bit channels: k = alpha * opacity / 100, then
+// (s * k + d * (255 - k)) / 255 per channel.
+template <class V>
+typename V::I BlendHalf(typename V::I s16, typename V::I d16, typename V::I op) {
+    const typename V::I k = Div100<V>(V::MulLo16(V::SpreadAlpha16(s16), op));
+    const typename V::I x =
+        V::Add16(V::MulLo16(s16, k), V::MulLo16(d16, V::Sub16(V::Set16(255), k)));
+    return Div255<V>(x);
+}
+
 template <class V>
 int BlendVectors(uint8_t* d, const uint8_t* s, int width, int opacity) {
     using I = typename V::I;
     constexpr int kPixels = V::kBytes / 4;
     const I op = V::Set16(static_cast<int16_t>(opacity));
-    const I c255 = V::Set16(255);
     const I alphaBytes = V::Set32(static_cast<int32_t>(0xFF000000u));
     const I zero = V::Zero();
     int i = 0;
     for (; i + kPixels <= width; i += kPixels) {
         const I sv = V::Load(s + 4 * i), dv = V::Load(d + 4 * i);
-        I half[2];
-        for (int h = 0; h < 2; ++h) {
-            const I s16 = h == 0 ? V::UnpackLo8(sv, zero) : V::UnpackHi8(sv, zero);
-            const I d16 = h == 0 ? V::UnpackLo8(dv, zero) : V::UnpackHi8(dv, zero);
-            const I k = Div100<V>(V::MulLo16(V::SpreadAlpha16(s16), op));
-            const I x = V::Add16(V::MulLo16(s16, k), V::MulLo16(d16, V::Sub16(c255, k)));
-            half[h] = Div255<V>(x);
-        }
+        const I low = BlendHalf<V>(V::UnpackLo8(sv, zero), V::UnpackLo8(dv, zero), op);
+        const I high = BlendHalf<V>(V::UnpackHi8(sv, zero), V::UnpackHi8(dv, zero), op);
         // The destination keeps its alpha.
-        const I mixed = V::PackU16(half[0], half[1]);
+        const I mixed = V::PackU16(low, high);
         V::Store(d + 4 * i, V::Or(V::AndNot(alphaBytes, mixed), V::And(alphaBytes, dv)));
     }
     return i;
+}
+
+// trunc(n * reciprocal + 1 / 1024) for the channel sums n of pairs x weights.
+template <class V>
+typename V::I Quotient(typename V::I pairs, typename V::I weights, typename V::F reciprocal) {
+    const typename V::F n = V::ToFloat(V::Madd16(pairs, weights));
+    return V::TruncToInt(V::AddF(V::MulF(n, reciprocal), V::SetF(1.0f / 1024)));
 }
 
 // One vector of merged pixels: weights holds wSrc | wDst << 16 per pixel, sum
@@ -65,19 +75,16 @@ typename V::I MergePixels(typename V::I sv, typename V::I dv, typename V::I weig
     const I byte2 = V::Set32(0xFF0000);
     // A weight sum of 0 makes the pixel 0; its quotients are dropped below.
     const F reciprocal = V::DivF(V::SetF(1.0f), V::ToFloat(V::Max16(sum, V::Set32(1))));
-    const F bias = V::SetF(1.0f / 1024);
-    // (source channel, destination channel) pairs in 16-bit halves.
-    const I pairs[3] = {
-        V::Or(V::And(sv, byte), V::template Sll32<16>(V::And(dv, byte))),
-        V::Or(V::And(V::template Srl32<8>(sv), byte), V::And(V::template Sll32<8>(dv), byte2)),
-        V::Or(V::And(V::template Srl32<16>(sv), byte), V::And(dv, byte2)),
-    };
-    I result = V::template Sll32<24>(alpha);
-    for (int c = 0; c < 3; ++c) {
-        const F n = V::ToFloat(V::Madd16(pairs[c], weights));
-        const I q = V::TruncToInt(V::AddF(V::MulF(n, reciprocal), bias));
-        result = V::Or(result, c == 0 ? q : (c == 1 ? V::template Sll32<8>(q) : V::template Sll32<16>(q)));
-    }
+    // (source channel, destination channel) pairs in 16-bit halves, each
+    // meeting (wSrc, wDst) in one multiply-add.
+    const I blue = V::Or(V::And(sv, byte), V::template Sll32<16>(V::And(dv, byte)));
+    const I green =
+        V::Or(V::And(V::template Srl32<8>(sv), byte), V::And(V::template Sll32<8>(dv), byte2));
+    const I red = V::Or(V::And(V::template Srl32<16>(sv), byte), V::And(dv, byte2));
+    const I b = Quotient<V>(blue, weights, reciprocal);
+    const I g = V::template Sll32<8>(Quotient<V>(green, weights, reciprocal));
+    const I r = V::template Sll32<16>(Quotient<V>(red, weights, reciprocal));
+    const I result = V::Or(V::Or(b, g), V::Or(r, V::template Sll32<24>(alpha)));
     return V::AndNot(V::CmpEq32(sum, V::Zero()), result);
 }
 

@@ -41,43 +41,87 @@ inline __m128i LoadPixel16(const uint8_t* p) {
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
 }
 
+inline __m128i WidenHigh16(__m128i x) { return _mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16); }
+
+// Columns two at a time: the smoothing runs on both in one 16-bit vector.
 template <class S>
 void HorizontalPixels(const uint8_t* line, const CubicTaps* columns, int32_t count, bool smooth,
                       int32_t* out) {
-    for (int32_t j = 0; j < count; ++j) {
+    int32_t j = 0;
+    for (; j + 2 <= count; j += 2) {
+        const CubicTaps& a = columns[j];
+        const CubicTaps& b = columns[j + 1];
+        __m128i s[4];
+        for (int k = 0; k < 4; ++k)
+            s[k] = _mm_unpacklo_epi64(LoadPixel16(line + a.offset[k]), LoadPixel16(line + b.offset[k]));
+        if (smooth) SmoothInner16(s);
+        __m128i low[4], high[4];
+        for (int k = 0; k < 4; ++k) {
+            low[k] = Widen16(s[k]);
+            high[k] = WidenHigh16(s[k]);
+        }
+        // Blue, green, red and a spare lane that the next column overwrites.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * j), S::Sum(low, S::Weights(a.weight)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * j + 3),
+                         S::Sum(high, S::Weights(b.weight)));
+    }
+    for (; j < count; ++j) {
         const CubicTaps& column = columns[j];
         __m128i s[4];
         for (int k = 0; k < 4; ++k) s[k] = LoadPixel16(line + column.offset[k]);
         if (smooth) SmoothInner16(s);
         __m128i wide[4];
         for (int k = 0; k < 4; ++k) wide[k] = Widen16(s[k]);
-        // Blue, green, red and a spare lane that the next column overwrites.
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * j),
                          S::Sum(wide, S::Weights(column.weight)));
     }
 }
 
 template <class S>
+inline void StorePixel(__m128i v, const uint8_t* centre, const CubicTaps& column, uint8_t* to) {
+    // Saturating packs clamp to 0..255.
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
+    uint32_t pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu;
+    pixel |= uint32_t{centre[column.offset[1] + 3]} << 24;
+    std::memcpy(to, &pixel, 4);
+}
+
+// Pixels two at a time, as the columns above.
+template <class S>
 void VerticalPixels(const int32_t* const passes[4], const double weight[4], bool smooth,
                     const uint8_t* centre, const CubicTaps* columns, int32_t count, uint8_t* to) {
     const typename S::Ready weights = S::Weights(weight);
-    for (int32_t j = 0; j < count; ++j) {
+    int32_t j = 0;
+    for (; j + 2 <= count; j += 2) {
+        __m128i low[4], high[4];
+        for (int k = 0; k < 4; ++k) {
+            low[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(passes[k] + 3 * j));
+            high[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(passes[k] + 3 * j + 3));
+        }
+        if (smooth) {
+            // Pass values stay far inside 16 bits.
+            __m128i n[4];
+            for (int k = 0; k < 4; ++k) n[k] = _mm_packs_epi32(low[k], high[k]);
+            SmoothInner16(n);
+            for (int k = 0; k < 4; ++k) {
+                low[k] = Widen16(n[k]);
+                high[k] = WidenHigh16(n[k]);
+            }
+        }
+        StorePixel<S>(S::Sum(low, weights), centre, columns[j], to + 4 * j);
+        StorePixel<S>(S::Sum(high, weights), centre, columns[j + 1], to + 4 * j + 4);
+    }
+    for (; j < count; ++j) {
         __m128i h[4];
         for (int k = 0; k < 4; ++k)
             h[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(passes[k] + 3 * j));
         if (smooth) {
-            // Pass values stay far inside 16 bits.
             __m128i n[4];
             for (int k = 0; k < 4; ++k) n[k] = _mm_packs_epi32(h[k], h[k]);
             SmoothInner16(n);
             for (int k = 0; k < 4; ++k) h[k] = Widen16(n[k]);
         }
-        const __m128i v = S::Sum(h, weights);
-        // Saturating packs clamp to 0..255.
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
-        uint32_t pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu;
-        pixel |= uint32_t{centre[columns[j].offset[1] + 3]} << 24;
-        std::memcpy(to + 4 * j, &pixel, 4);
+        StorePixel<S>(S::Sum(h, weights), centre, columns[j], to + 4 * j);
     }
 }
 
