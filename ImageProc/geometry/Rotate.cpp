@@ -139,18 +139,25 @@ void GuessRun(double origin, double slope, double lo, double hi, int32_t width, 
 
 int64_t ToColumn(double v) { return static_cast<int64_t>(std::clamp(v, -1.0, 2147483647.0)); }
 
-// What a row needs from the frame: the column terms and the run's estimate.
-struct RowFrame {
-    const RotationFrame& frame;
-    const ColumnTerms& terms;
-    double rowX, rowY;
+// What the rows of a turn share: the samplers and the bounds of the positions
+// a run inside the source may hold (for the estimate of InsideRun).
+template <class Pixel, class Inside>
+struct Sampling {
+    rotate_rows::InteriorFn interior;  // null: every pixel on its own
+    Pixel pixel;                       // pixel(view, x, y, out)
+    Inside inside;                     // inside(view, x, y)
+    double loX, hiX, loY, hiY;
 };
 
 // Builds the turned image beside the destination, so a refusal or a failed
 // allocation leaves the destination as it was and the destination may be the
-// source itself; fillRow(view, row, out) writes every pixel of one row.
-template <class FillRow>
-int Rotate(DibImage& destination, const DibImage& source, int angle, FillRow fillRow) {
+// source itself. Each row's run inside the source is found once and given to
+// the interior kernel, the other pixels are sampled one by one. The runs go in
+// bands of rows and chunks of columns: the source pixels one chunk of a row
+// reads are mostly read again by the next rows, while they are in the cache.
+template <class Pixel, class Inside>
+int Rotate(DibImage& destination, const DibImage& source, int angle,
+           const Sampling<Pixel, Inside>& sampling) {
     if (!IsRotatableSource(source)) return 0;
     RotationFrame frame;
     if (!MakeRotationFrame(source.Width(), source.Height(), angle, &frame)) return 0;
@@ -163,49 +170,68 @@ int Rotate(DibImage& destination, const DibImage& source, int angle, FillRow fil
     ColumnTerms terms;
     if (!MakeColumnTerms(frame, &terms)) return 0;
     const SourceView view{source.Bits(), source.Pitch(), source.Width(), source.Height()};
-    for (int32_t i = 0; i < frame.height; ++i) {
-        const RowFrame row{frame, terms, double{frame.sine} * i, double{frame.cosine} * i};
-        fillRow(view, row, rotated.Row(i));
+    const rotate_rows::SourceRows rows{view.bits, view.pitch, view.height};
+    const double* tx = terms.x.get();
+    const double* ty = terms.y.get();
+    const int32_t width = frame.width;
+    constexpr int32_t kBand = 32, kChunk = 256;
+    int32_t first[kBand], end[kBand];
+    for (int32_t band = 0; band < frame.height; band += kBand) {
+        const int32_t count = std::min(kBand, frame.height - band);
+        for (int32_t r = 0; r < count; ++r) {
+            const int32_t i = band + r;
+            const double rowX = double{frame.sine} * i, rowY = double{frame.cosine} * i;
+            first[r] = end[r] = 0;
+            if (sampling.interior) {
+                double from = 0, to = width;
+                GuessRun(double{frame.x0} + rowX, frame.cosine, sampling.loX, sampling.hiX, width,
+                         &from, &to);
+                GuessRun(double{frame.y0} + rowY, -double{frame.sine}, sampling.loY,
+                         sampling.hiY, width, &from, &to);
+                if (from < to)
+                    InsideRun(
+                        width, ToColumn(from), ToColumn(to),
+                        [&](int32_t j) { return sampling.inside(view, tx[j] + rowX, ty[j] + rowY); },
+                        &first[r], &end[r]);
+            }
+            uint8_t* out = rotated.Row(i);
+            for (int32_t j = 0; j < first[r]; ++j)
+                sampling.pixel(view, tx[j] + rowX, ty[j] + rowY, out + 4 * j);
+            for (int32_t j = std::max(first[r], end[r]); j < width; ++j)
+                sampling.pixel(view, tx[j] + rowX, ty[j] + rowY, out + 4 * j);
+        }
+        if (!sampling.interior) continue;
+        for (int32_t chunk = 0; chunk < width; chunk += kChunk) {
+            for (int32_t r = 0; r < count; ++r) {
+                const int32_t from = std::max(first[r], chunk);
+                const int32_t to = std::min(end[r], chunk + std::min(kChunk, width - chunk));
+                if (from >= to) continue;
+                const int32_t i = band + r;
+                sampling.interior(rows, tx, ty, double{frame.sine} * i, double{frame.cosine} * i,
+                                  from, to, rotated.Row(i));
+            }
+        }
     }
     destination.Swap(rotated);
     return 1;
 }
 
-// Runs of pixels inside the source go to the interior kernel, the others to
-// pixel(view, x, y, out); at the plain level (no kernel) every pixel does.
-// lo and hi bound the positions the run may hold, for the estimate.
+// The upper bounds of the run's positions are the source's width and height
+// less margin.
 template <class Pixel, class Inside>
-void FillRow(const SourceView& view, const RowFrame& row, uint8_t* out,
-             rotate_rows::InteriorFn interior, Pixel pixel, Inside inside, double loX,
-             double hiX, double loY, double hiY) {
-    const int32_t width = row.frame.width;
-    const double* tx = row.terms.x.get();
-    const double* ty = row.terms.y.get();
-    int32_t first = 0, end = 0;
-    if (interior) {
-        double from = 0, to = width;
-        GuessRun(double{row.frame.x0} + row.rowX, row.frame.cosine, loX, hiX, width, &from, &to);
-        GuessRun(double{row.frame.y0} + row.rowY, -double{row.frame.sine}, loY, hiY, width, &from,
-                 &to);
-        if (from < to)
-            InsideRun(width, ToColumn(from), ToColumn(to),
-                      [&](int32_t j) { return inside(tx[j] + row.rowX, ty[j] + row.rowY); },
-                      &first, &end);
-    }
-    for (int32_t j = 0; j < first; ++j) pixel(view, tx[j] + row.rowX, ty[j] + row.rowY, out + 4 * j);
-    if (first < end) {
-        const rotate_rows::SourceRows rows{view.bits, view.pitch, view.height};
-        interior(rows, tx, ty, row.rowX, row.rowY, first, end, out);
-    }
-    for (int32_t j = std::max(first, end); j < width; ++j)
-        pixel(view, tx[j] + row.rowX, ty[j] + row.rowY, out + 4 * j);
+int RotateWithin(DibImage& destination, const DibImage& source, int angle,
+                 Sampling<Pixel, Inside> sampling, double margin) {
+    sampling.hiX = source.Width() - margin;
+    sampling.hiY = source.Height() - margin;
+    return Rotate(destination, source, angle, sampling);
 }
 
 // Null at the plain level: every pixel is then sampled on its own.
 const KernelSet<rotate_rows::InteriorFn> kNearestInterior{
     nullptr, KELTO_SSE2_KERNEL(rotate_rows::NearestInteriorSse2), nullptr};
 const KernelSet<rotate_rows::InteriorFn> kSmoothInterior{
-    nullptr, KELTO_SSE2_KERNEL(rotate_rows::SmoothInteriorSse2), nullptr};
+    nullptr, KELTO_SSE2_KERNEL(rotate_rows::SmoothInteriorSse2),
+    KELTO_AVX2_KERNEL(rotate_rows::SmoothInteriorAvx2)};
 
 // trunc(x + 0.5) lies in 0 .. width - 1 exactly when -1 < x + 0.5 < width.
 bool NearestInside(const SourceView& view, double x, double y) {
@@ -262,23 +288,15 @@ bool MakeRotationFrame(int sourceWidth, int sourceHeight, int angle, RotationFra
 }
 
 int RotateNearest(DibImage& destination, const DibImage& source, int angle) {
-    const rotate_rows::InteriorFn interior = kNearestInterior.Get();
-    return Rotate(destination, source, angle,
-                  [&](const SourceView& view, const RowFrame& row, uint8_t* out) {
-                      FillRow(view, row, out, interior, NearestPixel,
-                              [&](double x, double y) { return NearestInside(view, x, y); },
-                              -1.5, view.width - 0.5, -1.5, view.height - 0.5);
-                  });
+    const Sampling<decltype(&NearestPixel), decltype(&NearestInside)> sampling{
+        kNearestInterior.Get(), NearestPixel, NearestInside, -1.5, 0, -1.5, 0};
+    return RotateWithin(destination, source, angle, sampling, 0.5);
 }
 
 int RotateSmooth(DibImage& destination, const DibImage& source, int angle) {
-    const rotate_rows::InteriorFn interior = kSmoothInterior.Get();
-    return Rotate(destination, source, angle,
-                  [&](const SourceView& view, const RowFrame& row, uint8_t* out) {
-                      FillRow(view, row, out, interior, SmoothPixel,
-                              [&](double x, double y) { return SmoothInterior(view, x, y); },
-                              0.0, view.width - 1.0, 0.0, view.height - 1.0);
-                  });
+    const Sampling<decltype(&SmoothPixel), decltype(&SmoothInterior)> sampling{
+        kSmoothInterior.Get(), SmoothPixel, SmoothInterior, 0, 0, 0, 0};
+    return RotateWithin(destination, source, angle, sampling, 1.0);
 }
 
 uint8_t SampleChannelBilinear(const DibImage& source, int width, int height, float x, float y,

@@ -35,6 +35,8 @@ void NearestInteriorSse2(const SourceRows& source, const double* termsX, const d
 // truncated, alpha included (SampleChannelBilinear away from the edges).
 void SmoothInteriorSse2(const SourceRows& source, const double* termsX, const double* termsY,
                         double rowX, double rowY, int32_t first, int32_t end, uint8_t* out);
+void SmoothInteriorAvx2(const SourceRows& source, const double* termsX, const double* termsY,
+                        double rowX, double rowY, int32_t first, int32_t end, uint8_t* out);
 
 }  // namespace rotate_rows
 }  // namespace kelto
