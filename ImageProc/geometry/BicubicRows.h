@@ -32,6 +32,16 @@ using VerticalFn = void (*)(const int32_t* const passes[4], const double weight[
                             const uint8_t* centre, const CubicTaps* columns, int32_t count,
                             uint8_t* to);
 
+// The smoothed inner rows of a vertical window: for each of count values,
+// inner1 = (p1 + p0 + d / 3) / 2 and inner2 = (p2 + p0 + 2d / 3) / 2 with
+// d = p3 - p0, over passes p0 .. p3. A window whose four rows stay serves
+// several destination rows: smoothed once, it is then summed unsmoothed.
+using SmoothRowsFn = void (*)(const int32_t* const passes[4], int32_t count, int32_t* inner1,
+                              int32_t* inner2);
+
+void SmoothRowsSse2(const int32_t* const passes[4], int32_t count, int32_t* inner1,
+                    int32_t* inner2);
+
 void HorizontalSse2(const uint8_t* line, const CubicTaps* columns, int32_t count, bool smooth,
                     int32_t* out);
 void HorizontalAvx2(const uint8_t* line, const CubicTaps* columns, int32_t count, bool smooth,

@@ -125,5 +125,28 @@ void VerticalPixels(const int32_t* const passes[4], const double weight[4], bool
     }
 }
 
+// Eight values of each row per step in 16-bit lanes.
+inline void SmoothRowValues(const int32_t* const passes[4], int32_t count, int32_t* inner1,
+                            int32_t* inner2) {
+    int32_t e = 0;
+    for (; e + 8 <= count; e += 8) {
+        __m128i n[4];
+        for (int k = 0; k < 4; ++k)
+            n[k] = _mm_packs_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(passes[k] + e)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(passes[k] + e + 4)));
+        SmoothInner16(n);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(inner1 + e), Widen16(n[1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(inner1 + e + 4), WidenHigh16(n[1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(inner2 + e), Widen16(n[2]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(inner2 + e + 4), WidenHigh16(n[2]));
+    }
+    for (; e < count; ++e) {
+        const int32_t p0 = passes[0][e], d = passes[3][e] - p0;
+        inner1[e] = (passes[1][e] + p0 + d / 3) / 2;
+        inner2[e] = (passes[2][e] + p0 + (2 * d) / 3) / 2;
+    }
+}
+
 }  // namespace
 }  // namespace kelto

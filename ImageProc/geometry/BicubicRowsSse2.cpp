@@ -29,6 +29,11 @@ struct Sse2Sum {
 
 }  // namespace
 
+void SmoothRowsSse2(const int32_t* const passes[4], int32_t count, int32_t* inner1,
+                    int32_t* inner2) {
+    SmoothRowValues(passes, count, inner1, inner2);
+}
+
 void HorizontalSse2(const uint8_t* line, const CubicTaps* columns, int32_t count, bool smooth,
                     int32_t* out) {
     HorizontalPixels<Sse2Sum>(line, columns, count, smooth, out);

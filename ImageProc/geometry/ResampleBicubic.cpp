@@ -124,6 +124,14 @@ const KernelSet<bicubic_rows::HorizontalFn> kHorizontalPasses{
 const KernelSet<bicubic_rows::VerticalFn> kVerticalPasses{
     nullptr, KELTO_SSE2_KERNEL(bicubic_rows::VerticalSse2),
     KELTO_AVX2_KERNEL(bicubic_rows::VerticalAvx2)};
+const KernelSet<bicubic_rows::SmoothRowsFn> kSmoothRows{
+    nullptr, KELTO_SSE2_KERNEL(bicubic_rows::SmoothRowsSse2), nullptr};
+
+// The smoothed inner rows of the last vertical window, for the SIMD passes.
+struct SmoothedWindow {
+    int32_t centre = -1;  // the window's centre row; -1: none yet
+    std::unique_ptr<int32_t[]> inner1, inner2;
+};
 
 template <int PixelBytes>
 int BicubicRows(const ImageRegion& source, const ImageRegion& destination,
@@ -135,6 +143,15 @@ int BicubicRows(const ImageRegion& source, const ImageRegion& destination,
     const bicubic_rows::HorizontalFn horizontal =
         PixelBytes == 4 ? kHorizontalPasses.Get() : nullptr;
     const bicubic_rows::VerticalFn vertical = PixelBytes == 4 ? kVerticalPasses.Get() : nullptr;
+    const bicubic_rows::SmoothRowsFn smoothRows = vertical && smoothY ? kSmoothRows.Get() : nullptr;
+    // Values per pass row, with the spare one the SIMD passes write.
+    const size_t values = static_cast<size_t>(dw) * 3 + 1;
+    SmoothedWindow window;
+    if (smoothRows) {
+        window.inner1 = NewArray<int32_t>(values);
+        window.inner2 = NewArray<int32_t>(values);
+        if (!window.inner1 || !window.inner2) return 0;
+    }
     auto compute = [&](int32_t row, int32_t* out) {
         if (horizontal)
             horizontal(RegionRow(source, row), columns, dw, smoothX, out);
@@ -157,6 +174,18 @@ int BicubicRows(const ImageRegion& source, const ImageRegion& destination,
         const uint8_t* centre = RegionRow(source, srow);
         uint8_t* to = RegionRow(destination, destination.top + i) +
                       static_cast<ptrdiff_t>(destination.left) * PixelBytes;
+        if (smoothRows) {
+            // The window depends on the centre row alone.
+            if (window.centre != srow) {
+                smoothRows(passes, static_cast<int32_t>(values), window.inner1.get(),
+                           window.inner2.get());
+                window.centre = srow;
+            }
+            const int32_t* smoothed[4] = {passes[0], window.inner1.get(), window.inner2.get(),
+                                          passes[3]};
+            vertical(smoothed, weights.weight, false, centre, columns, dw, to);
+            continue;
+        }
         if (vertical) {
             vertical(passes, weights.weight, smoothY, centre, columns, dw, to);
             continue;
