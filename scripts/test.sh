@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the library, the tool, the tests and the benchmarks, and passes every
 # test twice: in a Release build and under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Last, the 32-bit Windows DLL is cross-built and
-# its exports are checked; under Wine, host programs use it, the test suites
-# built for Windows run, and a battery of calls gives the same bytes as on
-# Linux.
+# UndefinedBehaviorSanitizer (the compositing and geometry suites also on the
+# plain loops alone). Last, the 32-bit Windows DLL is cross-built and its
+# exports are checked; under Wine, host programs use it, the test suites built
+# for Windows run, and a battery of calls gives the same bytes as on Linux.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))  # a shared machine
@@ -12,6 +12,13 @@ jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))  # a shared machine
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELTO_BUILD_BENCH=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The plain loops alone (no SIMD kernels): the compositing and geometry suites
+# pass on them too.
+cmake -S . -B build-plain -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELTO_PLAIN_KERNELS=ON
+cmake --build build-plain -j "$jobs" --target test_compose test_geometry
+build-plain/tests/compose/test_compose --gtest_brief=1
+build-plain/tests/geometry/test_geometry --gtest_brief=1
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTO_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"

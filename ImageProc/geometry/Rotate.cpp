@@ -287,15 +287,26 @@ bool MakeRotationFrame(int sourceWidth, int sourceHeight, int angle, RotationFra
     return true;
 }
 
+// The samplers go in as closures, which the compiler inlines into the loops.
+template <class Pixel, class Inside>
+Sampling<Pixel, Inside> MakeSampling(rotate_rows::InteriorFn interior, Pixel pixel, Inside inside,
+                                     double lo) {
+    return {interior, pixel, inside, lo, 0, lo, 0};
+}
+
 int RotateNearest(DibImage& destination, const DibImage& source, int angle) {
-    const Sampling<decltype(&NearestPixel), decltype(&NearestInside)> sampling{
-        kNearestInterior.Get(), NearestPixel, NearestInside, -1.5, 0, -1.5, 0};
+    const auto sampling = MakeSampling(
+        kNearestInterior.Get(),
+        [](const SourceView& view, double x, double y, uint8_t* out) { NearestPixel(view, x, y, out); },
+        [](const SourceView& view, double x, double y) { return NearestInside(view, x, y); }, -1.5);
     return RotateWithin(destination, source, angle, sampling, 0.5);
 }
 
 int RotateSmooth(DibImage& destination, const DibImage& source, int angle) {
-    const Sampling<decltype(&SmoothPixel), decltype(&SmoothInterior)> sampling{
-        kSmoothInterior.Get(), SmoothPixel, SmoothInterior, 0, 0, 0, 0};
+    const auto sampling = MakeSampling(
+        kSmoothInterior.Get(),
+        [](const SourceView& view, double x, double y, uint8_t* out) { SmoothPixel(view, x, y, out); },
+        [](const SourceView& view, double x, double y) { return SmoothInterior(view, x, y); }, 0.0);
     return RotateWithin(destination, source, angle, sampling, 1.0);
 }
 
