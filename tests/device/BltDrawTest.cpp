@@ -44,18 +44,20 @@ TEST_P(BltDrawDepth, WholeImageLandsUprightAtDestination) {
 }
 
 TEST_P(BltDrawDepth, SubRectanglesAndRectanglesReachingOutside) {
+    // The result counts the image's rows from the rectangle's top one to the
+    // bottom, as SetDIBitsToDevice does; nothing to draw gives 0.
     struct Case {
-        int xDest, yDest, width, height, xSrc, ySrc;
+        int xDest, yDest, width, height, xSrc, ySrc, lines;
     };
     const Case cases[] = {
-        {0, 0, 10, 5, 3, 7},      // inside, away from every edge
-        {4, 2, 9, 30, 0, 10},     // runs past the bottom of the image
-        {-5, -3, 20, 20, 2, 1},   // destination starts left of and above the surface
-        {10, 10, 50, 50, -4, -6}, // source starts before the image
-        {45, 35, 30, 30, 0, 0},   // runs off the surface
-        {0, 0, 8, -1, 30, 0},     // negative height: all rows
-        {2, 3, 0, 5, 0, 0},       // nothing to draw
-        {0, 0, 10, 10, 40, 0},    // wholly right of the image
+        {0, 0, 10, 5, 3, 7, 16},      // inside, away from every edge
+        {4, 2, 9, 30, 0, 10, 13},     // runs past the bottom of the image
+        {-5, -3, 20, 20, 2, 1, 22},   // destination starts left of and above the surface
+        {10, 10, 50, 50, -4, -6, 23}, // source starts before the image
+        {45, 35, 30, 30, 0, 0, 23},   // runs off the surface
+        {0, 0, 8, -1, 30, 0, 23},     // negative height: all rows
+        {2, 3, 0, 5, 0, 0, 0},        // nothing to draw
+        {0, 0, 10, 10, 40, 0, 0},     // wholly right of the image
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "rect " << c.xDest << "," << c.yDest << " "
@@ -65,7 +67,7 @@ TEST_P(BltDrawDepth, SubRectanglesAndRectanglesReachingOutside) {
         Canvas canvas(50, 40);
         EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), c.xDest, c.yDest, c.width, c.height,
                             c.xSrc, c.ySrc),
-                  23);
+                  c.lines);
         ExpectDrawn(canvas, *image, c.xDest, c.yDest, c.width < 0 ? 37 : c.width,
                     c.height < 0 ? 23 : c.height, c.xSrc, c.ySrc);
     }
@@ -88,7 +90,7 @@ TEST(BltDraw, RowsCountFromTheTop) {
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 4; ++x) image.PixelAddress(x, y)[0] = static_cast<uint8_t>(y);
     Canvas canvas(4, 30);
-    EXPECT_EQ(DIBltDraw(&image, canvas.cr.get(), 0, 5, -1, 20, 0, 10), 100);
+    EXPECT_EQ(DIBltDraw(&image, canvas.cr.get(), 0, 5, -1, 20, 0, 10), 90);
     for (int y = 0; y < 30; ++y) {
         const uint32_t want = y >= 5 && y < 25 ? 0xFF000000u | uint32_t(y - 5 + 10) : kBackground;
         EXPECT_EQ(canvas.At(2, y), want) << "row " << y;
@@ -147,21 +149,23 @@ TEST(BltDraw, RecordingKeepsItsOwnCopyOfThePixels) {
 
 TEST(BltDraw, ExtremeCoordinatesDrawOnlyWhatLiesInside) {
     auto image = RandomImage(16, 16, 8, 2);
+    // Rectangles that meet the image but land off the surface report its
+    // rows; those that meet nothing report 0.
     struct Case {
-        int xDest, yDest, width, height, xSrc, ySrc;
+        int xDest, yDest, width, height, xSrc, ySrc, lines;
     };
     const Case cases[] = {
-        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0},
-        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MIN, INT_MIN},
-        {0, 0, INT_MAX, INT_MAX, INT_MIN, INT_MIN},
-        {INT_MIN, 0, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
-        {INT_MAX, INT_MIN, 5, 5, INT_MAX, INT_MIN},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0, 16},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MIN, INT_MIN, 0},
+        {0, 0, INT_MAX, INT_MAX, INT_MIN, INT_MIN, 0},
+        {INT_MIN, 0, INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0},
+        {INT_MAX, INT_MIN, 5, 5, INT_MAX, INT_MIN, 0},
     };
     for (const Case& c : cases) {
         Canvas canvas(20, 20);
         EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), c.xDest, c.yDest, c.width, c.height,
                             c.xSrc, c.ySrc),
-                  16);
+                  c.lines);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x) ASSERT_EQ(canvas.At(x, y), kBackground);
     }

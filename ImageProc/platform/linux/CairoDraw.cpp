@@ -111,6 +111,7 @@ int DrawImageToDevice(HDC dc, const DibImage& image, int xDest, int yDest, int w
                       int xSrc, int ySrc, unsigned startScan, unsigned scanLines) {
     cairo_t* cr = dc;
     if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS || !HasConvertibleRows(image)) return 0;
+    if (width <= 0 || height <= 0) return 0;
     const int64_t imageWidth = image.Width(), imageHeight = image.Height();
     const Span offered = Intersect({startScan, int64_t{startScan} + scanLines}, {0, imageHeight});
     if (offered.Empty()) return 0;
@@ -144,7 +145,10 @@ int DrawImageToDevice(HDC dc, const DibImage& image, int xDest, int yDest, int w
         }
     }
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return 0;
-    return static_cast<int>(offered.end - offered.begin);
+    // What SetDIBitsToDevice reports, wherever on the device the rectangle
+    // lands: the offered rows from the first one up to the rectangle's top.
+    const int64_t lines = std::min(int64_t{ySrc} + height, offered.end) - offered.begin;
+    return static_cast<int>(std::max<int64_t>(lines, 0));
 }
 
 }  // namespace kelto
