@@ -86,8 +86,9 @@ if command -v wine >/dev/null; then
   i686-w64-mingw32-gcc -std=c99 -Wall -Wextra -Werror -Iinclude tests/windows/LinkedHost.c \
     build-mingw/ImageProc/Kelto_ImageProc.dll.a -o "$host/LinkedHost.exe"
   i686-w64-mingw32-g++ -std=c++17 -O2 -msse2 -mfpmath=sse -Wall -Wextra -Werror -Iinclude \
-    tests/targets/SameBytesBattery.cpp build-mingw/ImageProc/Kelto_ImageProc.dll.a \
-    -o "$host/SameBytesBattery.exe" -static-libgcc -static-libstdc++
+    -Itests/targets tests/targets/SameBytesBattery.cpp tests/targets/windows/GdiDevice.cpp \
+    build-mingw/ImageProc/Kelto_ImageProc.dll.a -o "$host/SameBytesBattery.exe" -static \
+    -lgdi32 -luser32
   cp build-mingw/ImageProc/Kelto_ImageProc.dll "$host/"
   export WINEPREFIX="$PWD/build-mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   (cd "$host" && timeout 300 wine DllHost.exe && timeout 120 wine DllLifetime.exe &&

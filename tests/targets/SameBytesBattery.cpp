@@ -2,7 +2,8 @@
 // this one source: each case prints its label and a digest of what the call
 // returned and of every byte of the images it changed. The outputs of two
 // targets are compared line by line; every operation here works without the
-// platform's codecs, so every line must match.
+// platform's codecs, so every line must match. Device output goes to a device
+// of each target's own kind (TargetDevice.h) and is compared by its colours.
 //
 // Usage: SameBytesBattery [folder for the files it writes]
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Kelto_ImageProc.h"
+#include "TargetDevice.h"
 
 namespace {
 
@@ -304,6 +306,33 @@ void Filters() {
     }
 }
 
+// Pictures of every depth drawn onto a device with rectangles anywhere, and
+// made into device-dependent bitmaps.
+void DeviceOutput() {
+    for (int n = 0; n < 360; ++n) {
+        Image picture;
+        Randomise(picture, 40, 30, Pick({1, 4, 8, 16, 24, 32}, n));
+        const int x = Between(-10, 50), y = Between(-10, 40);
+        const int w = rng() % 4 == 0 ? -1 : Between(-2, 45), h = rng() % 4 == 0 ? -1 : Between(-2, 35);
+        const int sx = Between(-5, 40), sy = Between(-5, 30);
+        const DeviceResult drawn = DrawOnDevice(picture, 48, 36, x, y, w, h, sx, sy);
+        Digest digest;
+        digest.Add(drawn.result);
+        digest.Add(drawn.colours.data(), drawn.colours.size() * sizeof drawn.colours[0]);
+        std::printf("DIBltDraw %d %d %d %d %d %d %d %s\n", n, x, y, w, h, sx, sy,
+                    digest.Hex().c_str());
+    }
+    for (int n = 0; n < 60; ++n) {
+        Image picture;
+        Randomise(picture, 40, 30, Pick({1, 4, 8, 16, 24, 32}, n));
+        const DeviceResult made = DeviceBitmap(picture);
+        Digest digest;
+        digest.Add(made.result);
+        digest.Add(made.colours.data(), made.colours.size() * sizeof made.colours[0]);
+        std::printf("DICreateHBitmap %d %s\n", n, digest.Hex().c_str());
+    }
+}
+
 std::basic_string<KeltoChar> Utf16(const std::string& ascii) {
     return std::basic_string<KeltoChar>(ascii.begin(), ascii.end());
 }
@@ -337,6 +366,7 @@ int main(int argc, char** argv) {
     Rotations();
     Transforms();
     Filters();
+    DeviceOutput();
     BmpFiles(argc > 1 ? argv[1] : ".");
     return 0;
 }

@@ -26,6 +26,11 @@ Function Entry(HMODULE library, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
 }
 
-// A member that holds the named entry of the member library, which the
-// record declares first.
+// The base of a host's record of entries: the library they are looked up in.
+struct EntryLookup {
+    HMODULE library;
+    explicit EntryLookup(HMODULE module) : library(module) {}
+};
+
+// A member of a record derived from EntryLookup: the named entry.
 #define KELTO_ENTRY(name) decltype(&::name) name = Entry<decltype(&::name)>(library, #name)

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "DllEntries.h"
+#include "MemoryDevice.h"
 #include "Kelto_ImageProc.h"
 
 namespace {
 
 // The entries used here, looked up by their undecorated names.
-struct Entries {
-    HMODULE library;
-    explicit Entries(HMODULE module) : library(module) {}
+struct Entries : EntryLookup {
+    using EntryLookup::EntryLookup;
     KELTO_ENTRY(DICreate);
     KELTO_ENTRY(DIDestroy);
     KELTO_ENTRY(DISetContent);
@@ -55,33 +55,6 @@ struct Image {
     }
     bool Holds(int x, int y, const uint8_t* bytes) const {
         return std::memcmp(At(x, y), bytes, static_cast<size_t>(Bits() / 8)) == 0;
-    }
-};
-
-// A memory device context drawing into top-down 32-bit pixels.
-struct MemoryDevice {
-    HDC dc = CreateCompatibleDC(nullptr);
-    void* pixels = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ before = nullptr;
-    MemoryDevice(int width, int height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-        before = SelectObject(dc, bitmap);
-    }
-    ~MemoryDevice() {
-        SelectObject(dc, before);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    const uint8_t* Pixel(int x, int y, int width) const {
-        GdiFlush();
-        return static_cast<const uint8_t*>(pixels) + 4 * (y * width + x);
     }
 };
 

@@ -15,9 +15,8 @@ namespace {
 
 const wchar_t kLibraryName[] = L"Kelto_ImageProc.dll";
 
-struct Entries {
-    HMODULE library;
-    explicit Entries(HMODULE module) : library(module) {}
+struct Entries : EntryLookup {
+    using EntryLookup::EntryLookup;
     KELTO_ENTRY(DICreate);
     KELTO_ENTRY(DIDestroy);
     KELTO_ENTRY(DISetContent);
