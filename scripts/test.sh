@@ -79,6 +79,9 @@ if command -v wine >/dev/null; then
   rm -rf "$host"
   mkdir -p "$host"
   i686-w64-mingw32-windres -I tests/windows tests/windows/resources.rc -O coff -o "$host/resources.o"
+  # The same resources in a DLL of their own (no code, no entry point), as a
+  # host's resource module.
+  i686-w64-mingw32-gcc -shared -nostdlib -Wl,-e,0 "$host/resources.o" -o "$host/TestResources.dll"
   i686-w64-mingw32-g++ -std=c++17 -O1 -Wall -Wextra -Werror -Iinclude tests/windows/DllHost.cpp \
     "$host/resources.o" -o "$host/DllHost.exe" -static -lgdi32 -luser32
   i686-w64-mingw32-g++ -std=c++17 -O1 -Wall -Wextra -Werror -Iinclude tests/windows/DllLifetime.cpp \

@@ -198,6 +198,20 @@ void CheckResourceAndPalette(const Entries& api) {
     CHECK(api.DILoadImageFromResource(other, 102, nullptr) == 0);
     CHECK(api.DILoadImageFromResource(other, 0, nullptr) == 0);
 
+    // The same bitmap from a resource DLL the host loaded, by its handle; the
+    // library's own module has no such resource.
+    const HMODULE resources = LoadLibraryW(L"TestResources.dll");
+    CHECK(resources != nullptr);
+    if (resources != nullptr) {
+        Image fromModule(api);
+        CHECK(api.DILoadImageFromResource(fromModule, 101, resources) == 1);
+        CHECK(fromModule.Bits() == 8 && fromModule.Width() == 2 && fromModule.Height() == 2);
+        if (fromModule.Bits() == 8 && fromModule.Width() == 2)
+            CHECK(std::memcmp(api.DIGetBits(fromModule), api.DIGetBits(bitmap), 8) == 0);
+        CHECK(api.DILoadImageFromResource(other, 101, api.library) == 0);
+        FreeLibrary(resources);
+    }
+
     MemoryDevice device(2, 2);
     CHECK(api.DIBltDraw(bitmap, device.dc, 0, 0, -1, -1, 0, 0) == 2);
     CHECK(api.DIBltDraw(bitmap, device.dc, 0, 0, -1, -1, 0, 0) == 2);
