@@ -235,8 +235,11 @@ const KernelSet<rotate_rows::InteriorFn> kSmoothInterior{
 
 // trunc(x + 0.5) lies in 0 .. width - 1 exactly when -1 < x + 0.5 < width.
 bool NearestInside(const SourceView& view, double x, double y) {
+    // An image without columns or rows has no pixel to take, though positions
+    // between -1 and 0 would truncate to its row or column 0.
     const double px = x + 0.5, py = y + 0.5;
-    return px > -1.0 && px < view.width && py > -1.0 && py < view.height;
+    return view.width > 0 && view.height > 0 && px > -1.0 && px < view.width && py > -1.0 &&
+           py < view.height;
 }
 
 void NearestPixel(const SourceView& view, double x, double y, uint8_t* out) {

@@ -207,6 +207,26 @@ TEST(Rotate, RefusalsLeaveTheDestinationAsItWas) {
     EXPECT_EQ(DIGetHeight(destination.get()), 1 << 30);
 }
 
+// No row or no column to take a pixel from: every turned pixel is outside,
+// and nothing before or after the (empty) rows is read.
+TEST(Rotate, ImagesWithoutRowsOrColumnsGiveOnlyOutsidePixels) {
+    const int sizes[][2] = {{5, 0}, {0, 5}, {40, 0}, {0, 3}};
+    for (const auto& size : sizes) {
+        ImagePtr source = NewImage(size[0], size[1], 32);
+        ASSERT_TRUE(source);
+        for (int angle : {0, 30, 45, 90, 180, -135})
+            for (bool smooth : {false, true}) {
+                ImagePtr destination = NewImage();
+                ASSERT_EQ(Rotate(destination.get(), source.get(), angle, smooth), 1);
+                const Bgra outside = smooth ? Bgra{255, 255, 255, 255} : Bgra{255, 255, 255, 0};
+                for (int y = 0; y < DIGetHeight(destination.get()); ++y)
+                    for (int x = 0; x < DIGetWidth(destination.get()); ++x)
+                        ASSERT_EQ(GetBgra(destination.get(), x, y), outside)
+                            << size[0] << "x" << size[1] << " " << angle << " " << smooth;
+            }
+    }
+}
+
 TEST(Rotate, AnyIntAngleStaysBounded) {
     ImagePtr source = NewImage(12, 7, 32);
     FillRandom(source.get(), 2);
