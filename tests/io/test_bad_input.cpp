@@ -124,6 +124,40 @@ TEST_F(BadFiles, DamagedPixelData) {
     }
 }
 
+// Where the entropy-coded data of the first scan starts: after the SOS segment.
+size_t JpegScanStart(const std::vector<uint8_t>& jpeg) {
+    for (size_t i = 2; i + 3 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) return i + 2 + (jpeg[i + 2] << 8 | jpeg[i + 3]);
+    return 0;
+}
+
+TEST_F(BadFiles, JpegScanEndingEarlyAtAMarkerIsRefused) {
+    const std::string good = WriteGoodFiles()[1];
+    const std::vector<uint8_t> whole = ReadFileBytes(folder.Path(good));
+    const size_t scan = JpegScanStart(whole);
+    ASSERT_GT(scan, 0u);
+    ASSERT_EQ(whole[whole.size() - 2], 0xFF);
+    ASSERT_EQ(whole[whole.size() - 1], 0xD9);
+    const size_t entropyBytes = whole.size() - 2 - scan;
+    for (size_t keep : {size_t{0}, size_t{1}, entropyBytes / 2, entropyBytes - 8}) {
+        std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(scan + keep));
+        cut.insert(cut.end(), {0xFF, 0xD9});
+        WriteFileBytes(folder.Path("early-eoi.jpg"), cut);
+        ExpectRefused("early-eoi.jpg");
+    }
+}
+
+TEST_F(BadFiles, JpegBytesBetweenAFinishedScanAndItsEndMarkerAreHarmless) {
+    const std::string good = WriteGoodFiles()[1];
+    std::vector<uint8_t> padded = ReadFileBytes(folder.Path(good));
+    padded.insert(padded.end() - 2, 64, 0x00);
+    WriteFileBytes(folder.Path("padded.jpg"), padded);
+    ImagePtr expected = NewImage(), actual = NewImage();
+    ASSERT_EQ(1, DILoadImage32B(expected.get(), folder.Path16(good).c_str()));
+    ASSERT_EQ(1, DILoadImage32B(actual.get(), folder.Path16("padded.jpg").c_str()));
+    EXPECT_TRUE(SamePixels(expected.get(), actual.get()));
+}
+
 TEST_F(BadFiles, AbsurdDimensionsAreRefusedBeforeDecoding) {
     WriteFileBytes(folder.Path("huge.png"), PngHeaderOnly(100000, 100000));
     ExpectRefused("huge.png");

@@ -22,10 +22,27 @@ struct ErrorJump {
     std::longjmp(reinterpret_cast<ErrorJump*>(cinfo->err)->jump, 1);
 }
 
-// Warnings are silent, except that data ending early is a failure: the
-// decoder would otherwise make up the rest of the picture.
+// Warnings that scan data is missing or unreadable are failures: the decoder
+// would otherwise make up the pixels it could not read (a scan that stops at a
+// marker, the end of the data, a lost restart interval, a code that decodes to
+// nothing, a refinement without the scan before it). Warnings that lose no pixels, such as bytes between a finished scan
+// and the next marker, stay silent.
+bool LosesScanData(int code) {
+    switch (code) {
+        case JWRN_JPEG_EOF:
+        case JWRN_HIT_MARKER:
+        case JWRN_MUST_RESYNC:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_ARITH_BAD_CODE:
+        case JWRN_BOGUS_PROGRESSION:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void OnMessage(j_common_ptr cinfo, int level) {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) OnError(cinfo);
+    if (level < 0 && LosesScanData(cinfo->err->msg_code)) OnError(cinfo);
 }
 void OnOutput(j_common_ptr) {}
 
