@@ -20,6 +20,18 @@ size_t HeaderBlockBytes(int bitCount) {
     return bitCount > 8 ? 40 : 40 + 4 * (size_t{1} << bitCount);
 }
 
+// Non-negative sizes and a stored bit depth, or 0 for the empty shape.
+bool IsShapeValue(int width, int height, int bitCount) {
+    return width >= 0 && height >= 0 &&
+           (IsStoredBitCount(bitCount) || (bitCount == 0 && width == 0 && height == 0));
+}
+
+// A shape SetContent gives an image: valid values whose rows fit the pixel limit.
+bool ComputeShape(int width, int height, int bitCount, int32_t* pitch, int64_t* imageBytes) {
+    return IsShapeValue(width, height, bitCount) && ComputePitch(width, bitCount, pitch) &&
+           ComputeImageBytes(*pitch, height, imageBytes);
+}
+
 }  // namespace
 
 DibImage::DibImage(const BITMAPINFO* info, const void* bits) {
@@ -39,14 +51,11 @@ DibImage::DibImage(const BITMAPINFO* info, const void* bits) {
 DibImage::~DibImage() = default;
 
 int DibImage::SetContent(int width, int height, int bitCount) {
-    if (width < 0 || height < 0) return 0;
-    if (!IsStoredBitCount(bitCount) && !(bitCount == 0 && width == 0 && height == 0)) return 0;
+    if (!IsShapeValue(width, height, bitCount)) return 0;
     if (width == Width() && height == Height() && bitCount == BitCount()) return 1;
-
     int32_t pitch = 0;
     int64_t imageBytes = 0;
-    if (!ComputePitch(width, bitCount, &pitch) || !ComputeImageBytes(pitch, height, &imageBytes))
-        return 0;
+    if (!ComputeShape(width, height, bitCount, &pitch, &imageBytes)) return 0;
 
     Release();
     const size_t infoBytes = HeaderBlockBytes(bitCount);
@@ -74,7 +83,7 @@ int DibImage::SetContent(int width, int height, int bitCount) {
 }
 
 void DibImage::Release() {
-    palette_.reset();
+    palette_.Reset();
     bits_.reset();
     info_.reset();
     pitch_ = 0;
@@ -83,16 +92,24 @@ void DibImage::Release() {
 }
 
 void DibImage::Swap(DibImage& other) noexcept {
-    std::swap(pitch_, other.pitch_);
+    const int32_t pitch = pitch_.load(std::memory_order_relaxed);
+    pitch_.store(other.pitch_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other.pitch_.store(pitch, std::memory_order_relaxed);
     bits_.swap(other.bits_);
     info_.swap(other.info_);
-    palette_.swap(other.palette_);
+    palette_.Swap(other.palette_);
     std::swap(bitsBytes_, other.bitsBytes_);
     std::swap(infoBytes_, other.infoBytes_);
 }
 
 bool DibImage::CopyFrom(const DibImage& source) {
     if (&source == this) return true;
+    // A source whose header the host edited into a shape no image can have
+    // is refused before anything of this image is released.
+    int32_t pitch = 0;
+    int64_t imageBytes = 0;
+    if (!ComputeShape(source.Width(), source.Height(), source.BitCount(), &pitch, &imageBytes))
+        return false;
     if (!SetContent(source.Width(), source.Height(), source.BitCount())) {
         Release();
         return false;
@@ -107,7 +124,7 @@ bool DibImage::CopyFrom(const DibImage& source) {
         {static_cast<size_t>(std::min<int64_t>(source.InfoSize(), INT32_MAX)), source.infoBytes_,
          infoBytes_});
     if (infoBytes != 0) std::memcpy(info_.get(), source.info_.get(), infoBytes);
-    palette_.reset();
+    palette_.Reset();
     return true;
 }
 
@@ -122,12 +139,16 @@ bool DibImage::HasPixels() const {
 }
 
 int DibImage::Pitch() const {
-    if (pitch_ == 0 && info_) {
+    int32_t cached = pitch_.load(std::memory_order_relaxed);
+    if (cached == 0 && info_) {
         int32_t pitch = 0;
-        if (ComputePitch(info_->bmiHeader.biWidth, info_->bmiHeader.biBitCount, &pitch))
-            pitch_ = pitch;
+        if (ComputePitch(info_->bmiHeader.biWidth, info_->bmiHeader.biBitCount, &pitch) &&
+            pitch != 0) {
+            pitch_.store(pitch, std::memory_order_relaxed);
+            cached = pitch;
+        }
     }
-    return pitch_;
+    return cached;
 }
 
 int64_t DibImage::InfoSize() const {

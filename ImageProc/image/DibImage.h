@@ -6,24 +6,19 @@
 // (height - 1 - y) * pitch, so the row below y is one pitch lower in memory.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 #include "Kelto_ImageProc.h"
+#include "image/PaletteSlot.h"
 
 namespace kelto {
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
-};
-
-// A palette object made by the device layer from an image's colour table. The
-// image owns it and drops it when it is re-shaped, released or destroyed.
-class PlatformPalette {
-public:
-    virtual ~PlatformPalette() = default;
 };
 
 }  // namespace kelto
@@ -90,9 +85,12 @@ public:
     // Byte distance from row y to row y + 1 (rows are stored bottom-up).
     ptrdiff_t RowStep() const { return -static_cast<ptrdiff_t>(Pitch()); }
 
-    kelto::PlatformPalette* Palette() const { return palette_.get(); }
-    void SetPalette(std::unique_ptr<kelto::PlatformPalette> palette) {
-        palette_ = std::move(palette);
+    kelto::PlatformPalette* Palette() const { return palette_.Get(); }
+    // The palette, made by make() on first use; safe while other threads
+    // draw or convert the same image (see PaletteSlot).
+    template <class Make>
+    kelto::PlatformPalette* PaletteOrMake(Make make) {
+        return palette_.GetOrMake(make);
     }
 
 private:
@@ -100,10 +98,12 @@ private:
         return static_cast<ptrdiff_t>(Height() - 1 - y) * Pitch();
     }
 
-    mutable int32_t pitch_ = 0;
+    // Filled in by the first query when still 0; readers on several threads
+    // may do that at once, hence atomic (relaxed: every writer stores the same).
+    mutable std::atomic<int32_t> pitch_{0};
     std::unique_ptr<uint8_t, kelto::FreeDeleter> bits_;
     std::unique_ptr<BITMAPINFO, kelto::FreeDeleter> info_;
-    std::unique_ptr<kelto::PlatformPalette> palette_;
+    kelto::PaletteSlot palette_;
     size_t bitsBytes_ = 0;
     size_t infoBytes_ = 0;
 };

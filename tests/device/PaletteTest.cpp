@@ -1,6 +1,10 @@
 // The logical palette of indexed images and when drawing makes it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "DeviceTestSupport.h"
 #include "io/device/ImagePalette.h"
 
@@ -69,6 +73,43 @@ TEST(Palette, DrawingMakesItOnceFromTheTableOfThatMoment) {
     // Re-shaping drops it.
     ASSERT_TRUE(image->SetContent(6, 5, 8));
     EXPECT_EQ(image->Palette(), nullptr);
+}
+
+// Drawing only reads the image: threads drawing one indexed image at once all
+// use the one palette made for it, and draw what a single thread draws.
+TEST(Palette, ThreadsDrawingOneImageShareOnePalette) {
+    constexpr int kThreads = 8;
+    for (int round = 0; round < 20; ++round) {
+        auto image = RandomImage(16, 9, 8, 40 + round);
+        Canvas expected(16, 9);
+        {
+            auto twin = RandomImage(16, 9, 8, 40 + round);
+            ASSERT_EQ(DIBltDraw(twin.get(), expected.cr.get(), 0, 0, -1, -1, 0, 0), 9);
+        }
+        std::vector<std::unique_ptr<Canvas>> canvases;
+        for (int t = 0; t < kThreads; ++t) canvases.emplace_back(new Canvas(16, 9));
+        std::vector<const kelto::DevicePalette*> palettes(kThreads, nullptr);
+        std::vector<int> drawn(kThreads, 0);
+        std::atomic<int> waiting{kThreads};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) {
+                }
+                drawn[t] = DIBltDraw(image.get(), canvases[t]->cr.get(), 0, 0, -1, -1, 0, 0);
+                palettes[t] = kelto::GetPalette(*image);
+            });
+        for (std::thread& thread : threads) thread.join();
+        ASSERT_NE(image->Palette(), nullptr);
+        for (int t = 0; t < kThreads; ++t) {
+            EXPECT_EQ(drawn[t], 9);
+            EXPECT_EQ(palettes[t], image->Palette());
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 16; ++x)
+                    ASSERT_EQ(canvases[t]->Pixel(x, y), expected.Pixel(x, y)) << t;
+        }
+    }
 }
 
 TEST(Palette, TrueColourDrawingMakesNone) {

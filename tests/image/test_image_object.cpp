@@ -168,13 +168,30 @@ TEST(ImageObject, CopyFromEmptySourceLeavesZeroByZeroImage) {
     EXPECT_EQ(direct.BitsCapacity(), 4u);
 }
 
-// A copy whose destination cannot be shaped reports failure instead of success.
-TEST(ImageObject, CopyThatCannotShapeTheDestinationReturnsZero) {
-    ImagePtr source = NewImage(4, 4, 32);
-    DIGetBitmapInfo(source.get())->bmiHeader.biWidth = -4;  // a host editing the header
-    ImagePtr destination = NewImage(2, 2, 32);
-    EXPECT_EQ(DICopyImage(destination.get(), source.get()), 0);
-    EXPECT_EQ(DIGetBits(destination.get()), nullptr);
+// A source whose header a host edited into a shape no image can have: the
+// copy reports failure and the destination keeps its shape and pixels.
+TEST(ImageObject, CopyThatCannotShapeTheDestinationReturnsZeroAndKeepsIt) {
+    struct Edit {
+        int32_t width, height;
+        uint16_t bitCount;
+    };
+    const Edit edits[] = {{-4, 4, 32}, {0x7FFFFFFF, 4, 32}, {4, -1, 32},
+                          {4, 4, 7},   {1 << 20, 1 << 12, 32}, {0, 0, 3}};
+    for (const Edit& edit : edits) {
+        ImagePtr source = NewImage(4, 4, 32);
+        BITMAPINFOHEADER& header = DIGetBitmapInfo(source.get())->bmiHeader;
+        header.biWidth = edit.width;
+        header.biHeight = edit.height;
+        header.biBitCount = edit.bitCount;
+        ImagePtr destination = NewImage(2, 2, 32);
+        FillRandom(destination.get(), 5);
+        ImagePtr before = CloneImage(destination.get());
+        EXPECT_EQ(DICopyImage(destination.get(), source.get()), 0) << edit.width;
+        ASSERT_NE(DIGetBits(destination.get()), nullptr) << edit.width;
+        EXPECT_EQ(DIGetWidth(destination.get()), 2);
+        EXPECT_EQ(DIGetHeight(destination.get()), 2);
+        EXPECT_TRUE(SamePixels(destination.get(), before.get())) << edit.width;
+    }
 }
 
 // A packed 8-bit description: header, colour table, then numbered pixels.

@@ -28,14 +28,13 @@ PaletteDescriptionPtr BuildPaletteDescription(const DibImage& image) {
 }
 
 const DevicePalette* GetPalette(DibImage& image) {
-    if (const PlatformPalette* existing = image.Palette())
-        return dynamic_cast<const DevicePalette*>(existing);
-    PaletteDescriptionPtr description = BuildPaletteDescription(image);
-    if (!description) return nullptr;
-    std::unique_ptr<DevicePalette> palette = CreateDevicePalette(*description);
-    const DevicePalette* result = palette.get();
-    if (palette) image.SetPalette(std::move(palette));
-    return result;
+    const PlatformPalette* palette =
+        image.PaletteOrMake([&image]() -> std::unique_ptr<PlatformPalette> {
+            PaletteDescriptionPtr description = BuildPaletteDescription(image);
+            if (!description) return nullptr;
+            return CreateDevicePalette(*description);
+        });
+    return dynamic_cast<const DevicePalette*>(palette);
 }
 
 }  // namespace kelto
