@@ -218,6 +218,21 @@ TEST(ZoomBlur, SameImageSamplesThePictureAsItWas) {
     EXPECT_TRUE(SamePixels(source.get(), separate.get()));
 }
 
+// A source whose header the host narrowed keeps the pitch of its old width:
+// the destination of the narrowed shape is written with its own pitch.
+TEST(ZoomBlur, SourceWithAnEditedHeaderWritesTheDestinationByItsOwnPitch) {
+    ImagePtr wide = RandomImage(10, 4, 32, 3);
+    DIGetBitmapInfo(wide.get())->bmiHeader.biWidth = 5;
+    ImagePtr narrow = NewImage(5, 4, 32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) SetBgra(narrow.get(), x, y, GetBgra(wide.get(), x, y));
+    ImagePtr expected = NewImage(5, 4, 32), destination = NewImage(5, 4, 32);
+    const FilterRequest request = Request(1, 12);
+    ASSERT_EQ(ApplyZoomBlur(expected.get(), narrow.get(), &request), 1);
+    ASSERT_EQ(ApplyZoomBlur(destination.get(), wide.get(), &request), 1);
+    EXPECT_TRUE(SamePixels(destination.get(), expected.get()));
+}
+
 // ---------------------------------------------------------------- motion
 
 TEST(MotionBlur, WorkedRowRepeatsTheEndPixel) {

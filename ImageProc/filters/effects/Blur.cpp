@@ -136,6 +136,9 @@ template <typename Acc, int Bpp>
 void ZoomBlurPixels(const DibImage& source, DibImage& destination, int64_t depth) {
     const int width = source.Width(), height = source.Height();
     const ptrdiff_t pitch = source.Pitch();
+    // The destination has the source's shape, but its pitch is its own: a
+    // header edited by the host may leave the two images' pitches apart.
+    const ptrdiff_t outPitch = destination.Pitch();
     const uint8_t* sourceBits = source.Bits();
     uint8_t* destinationBits = destination.Bits();
     const int cx = width / 2, cy = height / 2;
@@ -143,7 +146,7 @@ void ZoomBlurPixels(const DibImage& source, DibImage& destination, int64_t depth
     for (int s = 0; s < height; ++s) {
         const int dy = s - cy;
         const int64_t limitY = std::min(depth, FirstOutsideSample(dy, s, height));
-        uint8_t* out = destinationBits + s * pitch;
+        uint8_t* out = destinationBits + s * outPitch;
         for (int x = 0; x < width; ++x, out += Bpp) {
             const int dx = x - cx;
             int64_t n = std::min(limitY, FirstOutsideSample(dx, x, width));
