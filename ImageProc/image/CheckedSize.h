@@ -67,6 +67,24 @@ inline bool IsAcceptedPictureSize(int64_t width, int64_t height) {
            bytes <= kMaxPictureBytes;
 }
 
+// Effects whose working or output images grow with a request value (margins
+// of a radius, shadow offsets, a generated map) may add to the picture at
+// most its own pixel count or kMaxGrowthPixels, whichever is more. A value far
+// outside the catalogue's range is then refused before anything changes,
+// instead of costing seconds and gigabytes for a picture of a few pixels.
+constexpr int64_t kMaxGrowthPixels = int64_t{1} << 24;
+
+inline bool GrowthFits(int64_t pictureWidth, int64_t pictureHeight, int64_t grownWidth,
+                       int64_t grownHeight) {
+    if (pictureWidth < 0 || pictureHeight < 0 || grownWidth < 0 || grownHeight < 0 ||
+        pictureWidth > INT32_MAX || pictureHeight > INT32_MAX || grownWidth > INT32_MAX ||
+        grownHeight > INT32_MAX)
+        return false;
+    const int64_t picture = pictureWidth * pictureHeight;
+    const int64_t allowed = picture > kMaxGrowthPixels ? picture : kMaxGrowthPixels;
+    return grownWidth * grownHeight - picture <= allowed;
+}
+
 // Saturates a 64-bit intermediate to the int range, for clipping sums whose
 // exact value only matters up to the size of an image.
 inline int ClampToInt(int64_t v) {

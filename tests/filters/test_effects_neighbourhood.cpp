@@ -458,4 +458,34 @@ TEST(NeighbourhoodRequests, BuildTheFiltersFromTheRequestValues) {
     EXPECT_TRUE(SamePixels(ApplyRequest(rgb.get(), 307, 3, 0, 0).get(), rgb.get()));
 }
 
+// Radii beyond the catalogue's 0 ... 10 cost bounded time and memory: taken
+// exactly while the margins and the windows stay within the stated limits,
+// refused (0, destination unchanged) beyond them, whatever the picture.
+TEST(NeighbourhoodRequests, OilPaintRadiiFarBeyondTheCatalogueAreRefusedUnchanged) {
+    struct Case {
+        int w, h, radius, expected;
+    };
+    // Margins: a 1 x 1 picture takes radius 2047 (4095^2 pixels) and no more;
+    // windows: 1000 x 1000 pixels of 81^2 exceed 2^32 visits.
+    const Case cases[] = {{1, 1, 10000, 0},  {300, 300, 3000, 0},  {1, 1, INT_MAX, 0},
+                          {9, 7, 40, 1},     {1, 1, 2047, 1},      {1, 1, 2048, 0},
+                          {3, 2, 2047, 0},   {1000, 1000, 40, 0},  {60, 40, 10, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " radius " << c.radius);
+        ImagePtr source = FewColourImage(c.w, c.h, 32, 5, 92);
+        ImagePtr destination = RandomImage(4, 3, 32, 93);
+        ImagePtr before = CloneImage(destination.get());
+        FilterRequest r{};
+        r.id = 308;
+        r.value[0] = c.radius;
+        ASSERT_EQ(IRImageFitler(destination.get(), source.get(), &r, nullptr, nullptr), c.expected);
+        if (c.expected == 0) {
+            EXPECT_EQ(DIGetWidth(destination.get()), 4);
+            EXPECT_TRUE(SamePixels(destination.get(), before.get()));
+        } else if (c.w * c.h < 100) {
+            ExpectSameBytes(destination.get(), ReferenceOilPaint(source.get(), c.radius).get());
+        }
+    }
+}
+
 }  // namespace

@@ -182,6 +182,10 @@ TEST(DropShadow, RefusalsLeaveTheDestination) {
         {source.get(), ShadowRequest(100, 0, 4, 0, INT_MAX), 0},
         {source.get(), ShadowRequest(100, 0, INT_MAX, 0, 0), 0},
         {source.get(), ShadowRequest(100, 0, 4, 60000, 60000), 0},  // canvas too large
+        // Beyond the growth limit: the canvas or the blurred shadow would add
+        // more than 2^24 pixels to an 8 x 8 picture.
+        {source.get(), ShadowRequest(100, 0, 4, 5000, 5000), 0},
+        {source.get(), ShadowRequest(100, 0, 10000, 0, 0), 0},
     };
     for (const Case& c : cases) {
         ImagePtr destination = Opaque(3, 3, 6);

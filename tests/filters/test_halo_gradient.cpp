@@ -71,6 +71,31 @@ TEST(HaloGradient, HaloTooLargeLeavesTheImage) {
     }
 }
 
+// The map grows with the radius: sides up to 4096 pixels are made, larger
+// ones refused through the request with the destination unchanged.
+TEST(HaloGradient, HaloRequestsBeyondTheMapLimitAreRefused) {
+    ImagePtr source = NewImage(3, 3, 32);
+    for (int radius : {2046, 2047, 10000, INT32_MAX}) {
+        ImagePtr destination = NewImage(2, 2, 32);
+        FillRandom(destination.get(), 4);
+        ImagePtr before = CloneImage(destination.get());
+        FilterRequest r{};
+        r.id = 320;
+        r.value[0] = radius;
+        r.value[3] = 255;
+        const int result = IRImageFitler(destination.get(), source.get(), &r, nullptr, nullptr);
+        if (radius == 2046) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(DIGetWidth(destination.get()), 4095);
+            EXPECT_EQ(DIGetBitCount(destination.get()), 8);
+            continue;
+        }
+        EXPECT_EQ(result, 0) << radius;
+        EXPECT_EQ(DIGetWidth(destination.get()), 2);
+        EXPECT_TRUE(SamePixels(destination.get(), before.get())) << radius;
+    }
+}
+
 TEST(HaloGradient, RadialGradientOnFourByFour) {
     DibImage image;
     image.SetContent(4, 4, 32);

@@ -33,6 +33,15 @@ int64_t CanvasExtent(int size, int offset, int64_t half) {
     return int64_t{size} + (offset < 0 ? -int64_t{offset} : int64_t{offset}) + half;
 }
 
+// The blurred image is wider and taller than the picture by this much: the
+// blur reads the picture as if padded by window + 1 pixels on the left and
+// top, each pixel of the blurred image averaging picture columns
+// x - window - 1 .. x - 2 and the same rows.
+int64_t BlurredGrowth(int blur) {
+    const int64_t window = std::max(blur, 2);
+    return (window + 1) / 2 + (window + 8) / 2;
+}
+
 }  // namespace
 
 DropShadowParams DropShadowParams::FromRequest(const FilterRequest& request) {
@@ -50,16 +59,20 @@ DropShadowParams DropShadowParams::FromRequest(const FilterRequest& request) {
     return params;
 }
 
+bool DropShadowFits(const DibImage& picture, const DropShadowParams& params) {
+    const int64_t w = picture.Width(), h = picture.Height();
+    const int64_t grown = BlurredGrowth(params.blur), half = std::max(params.blur, 2) / 2;
+    return GrowthFits(w, h, w + grown, h + grown) &&
+           GrowthFits(w, h, CanvasExtent(picture.Width(), params.offsetX, half),
+                      CanvasExtent(picture.Height(), params.offsetY, half));
+}
+
 int BuildShadowImage(DibImage& image, int blur) {
     if (!image.HasPixels() || (image.BitCount() != 24 && image.BitCount() != 32)) return 0;
     const int64_t window = std::max(blur, 2);
     const int64_t half = window / 2;
-    // The blur reads the picture as if padded by window + 1 pixels on the left
-    // and top: each pixel of the blurred image averages picture columns
-    // x - window - 1 .. x - 2 and the same rows.
-    const int64_t lead = (window + 1) / 2, trail = (window + 8) / 2;
-    const int64_t blurredWidth = image.Width() + lead + trail;
-    const int64_t blurredHeight = image.Height() + lead + trail;
+    const int64_t blurredWidth = image.Width() + BlurredGrowth(blur);
+    const int64_t blurredHeight = image.Height() + BlurredGrowth(blur);
     const int64_t width = image.Width() + half, height = image.Height() + half;
     if (blurredWidth > INT32_MAX || blurredHeight > INT32_MAX) return 0;
     std::unique_ptr<DibImage> blurred = NewImage();
@@ -148,7 +161,7 @@ int ApplyDropShadow(DibImage* destination, DibImage* source, const FilterRequest
     if (source->BitCount() != 24 && source->BitCount() != 32) return 0;
     const DropShadowParams params = DropShadowParams::FromRequest(*request);
     if (destination->IsEmpty() || destination->BitCount() != 32) return 1;
-    if (!destination->HasPixels()) return 0;
+    if (!destination->HasPixels() || !DropShadowFits(*source, params)) return 0;
     try {
         // A 32-bit picture (24-bit sources become opaque) that also survives
         // the destination being re-created when both are one image.

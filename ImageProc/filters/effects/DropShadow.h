@@ -31,6 +31,11 @@ struct DropShadowParams {
 // (24-bit sources count as opaque), or a canvas that cannot be allocated;
 // 1 with nothing changed when the destination is not a 32-bit image.
 
+// Whether the blurred shadow and the canvas for these values stay within the
+// growth limit of GrowthFits over the picture; the shadow refuses (0, nothing
+// changed) values beyond it.
+bool DropShadowFits(const DibImage& picture, const DropShadowParams& params);
+
 // Replaces a 24- or 32-bit image by its blurred shadow of (W + half) x
 // (H + half) pixels at 32 bits. 0, image unchanged, when it cannot be built.
 int BuildShadowImage(DibImage& image, int blur);

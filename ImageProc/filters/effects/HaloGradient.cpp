@@ -37,7 +37,12 @@ FCPixelCreateHalo::FCPixelCreateHalo(int radiusValue, int centre, int edge)
       centreX(HaloCentre(radius)),
       centreY(HaloCentre(radius)) {}
 
-bool FCPixelCreateHalo::MapFits(int radiusValue) { return HaloSide(HaloRadius(radiusValue)) != 0; }
+// The map replaces the picture, so it is measured against no picture at all:
+// a side of at most 4096 pixels.
+bool FCPixelCreateHalo::MapFits(int radiusValue) {
+    const int side = HaloSide(HaloRadius(radiusValue));
+    return side != 0 && GrowthFits(0, 0, side, side);
+}
 
 void FCPixelCreateHalo::BeginPass(DibImage& image, RECT& pass) {
     pass = RECT{0, 0, 0, 0};

@@ -32,7 +32,8 @@ public:
     }
     bool Failed() const { return failed_; }
     // False when the map for this radius value (side 2R + 1) could not be
-    // made, so a request can be refused before anything is changed.
+    // made or exceeds the growth limit of GrowthFits (a side of 4096 pixels),
+    // so a request can be refused before anything is changed.
     static bool MapFits(int radiusValue);
 
     double radius;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "filters/effects/DropShadow.h"
+#include "image/CheckedSize.h"
 
 namespace kelto {
 namespace {
@@ -333,6 +334,21 @@ private:
 };
 
 FCPixelOilPaint::FCPixelOilPaint(int radius) : radius(radius) {}
+
+bool FCPixelOilPaint::WorkFits(int width, int height, int bitCount, int radiusValue) {
+    const int64_t r = std::max(radiusValue, 1);
+    const int64_t enlargedWidth = int64_t{width} + 2 * r, enlargedHeight = int64_t{height} + 2 * r;
+    int32_t pitch = 0;
+    int64_t bytes = 0;
+    if (!ComputePitch(enlargedWidth, bitCount, &pitch) ||
+        !ComputeImageBytes(pitch, enlargedHeight, &bytes))
+        return false;
+    if (r <= kCatalogueMaxRadius) return true;
+    const int64_t window = 2 * r + 1;
+    int64_t visits = 0;
+    return GrowthFits(width, height, enlargedWidth, enlargedHeight) &&
+           CheckedProduct(int64_t{width} * height, window * window, kMaxWindowVisits, &visits);
+}
 FCPixelOilPaint::~FCPixelOilPaint() = default;
 
 void FCPixelOilPaint::BeginPass(DibImage& image, RECT&) {

@@ -59,6 +59,15 @@ public:
     void EndPass(DibImage& image) override;
     bool Failed() const { return failed_; }
 
+    // Whether a width x height picture of bitCount bits can be painted with
+    // this radius value: the enlarged copy must fit the pixel limit, and a
+    // radius above the catalogue's largest (10) is taken only while its
+    // margins fit the growth limit (GrowthFits) and the pass visits at most
+    // kMaxWindowVisits window pixels in all (width x height x window^2).
+    static bool WorkFits(int width, int height, int bitCount, int radiusValue);
+    static constexpr int kCatalogueMaxRadius = 10;
+    static constexpr int64_t kMaxWindowVisits = int64_t{1} << 32;
+
     int32_t radius;
     int32_t window = 0;
     std::unique_ptr<FCObjImage> greyCopy;

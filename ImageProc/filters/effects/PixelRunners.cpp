@@ -120,11 +120,7 @@ int RunOilPaint(DibImage& image, const EffectValues& values) {
 
 // The oil paint works on a copy with margins of its radius (at least 1).
 bool OilPaintFits(const DibImage& source, const EffectValues& values) {
-    const int64_t margin = std::max(values[0], 1);
-    int32_t pitch = 0;
-    int64_t bytes = 0;
-    return ComputePitch(source.Width() + 2 * margin, source.BitCount(), &pitch) &&
-           ComputeImageBytes(pitch, source.Height() + 2 * margin, &bytes);
+    return FCPixelOilPaint::WorkFits(source.Width(), source.Height(), source.BitCount(), values[0]);
 }
 
 // Values: grid size (at least 3), depth (at least 1).
