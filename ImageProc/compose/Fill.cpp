@@ -83,6 +83,8 @@ bool OddCell(int64_t x, int64_t origin, int64_t cell) { return ((x - origin) / c
 int FillChecker(DibImage& image, int cellWidth, int cellHeight, uint32_t colourA,
                 uint32_t colourB, int64_t originX, int64_t originY) {
     const int w = image.Width(), h = image.Height();
+    // An image without columns may still have two billion rows to walk.
+    if (w == 0 || h == 0) return 1;
     std::vector<uint32_t> even(static_cast<size_t>(w)), odd(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x) {
         const bool oddColumn = OddCell(x, originX, cellWidth);
