@@ -135,6 +135,8 @@ struct RayStep {
 template <typename Acc, int Bpp>
 void ZoomBlurPixels(const DibImage& source, DibImage& destination, int64_t depth) {
     const int width = source.Width(), height = source.Height();
+    // An image without columns may still have two billion rows to walk.
+    if (width == 0) return;
     const ptrdiff_t pitch = source.Pitch();
     // The destination has the source's shape, but its pitch is its own: a
     // header edited by the host may leave the two images' pitches apart.
