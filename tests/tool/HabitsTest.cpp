@@ -207,7 +207,8 @@ TEST_F(Habits, InterruptLeavesWholeOutputsAndNoTemporaryFiles) {
     // Standard input waits in a temporary file while it is worked on.
     fs::create_directory(Path("tmp"));
     RunOptions piped;
-    piped.input = ReadBytes(inputs[0]);
+    WriteNoise(Path("large.png"), 1200, 7);  // long enough to be worked on when the signal comes
+    piped.input = ReadBytes(Path("large.png"));
     piped.environment = {"TMPDIR=" + Path("tmp")};
     piped.interruptAfterMs = 60;
     const std::vector<std::string> slow = {"apply", "GaussBlur", "-", "-o", Path("blurred.png"),
