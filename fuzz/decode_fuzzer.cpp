@@ -1,50 +1,37 @@
-// libFuzzer target: any bytes through every decoder that accepts them, in the
-// picture's own format and as Argb32, and through the packed-bitmap reader.
+// libFuzzer target: any bytes as an image file, through both exported loaders
+// (the file's own depth into an empty image, 32 bits into a shaped one), and
+// as a packed bitmap through the resource reader. The loaders choose the
+// decoder by the file's content, so one target reaches every format.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
+#include <string>
 
-#include "image/CheckedSize.h"
+#include "Kelto_ImageProc.h"
+#include "ScratchFile.h"
 #include "image/DibImage.h"
 #include "io/ImageLoader.h"
-#include "platform/linux/LinuxBitmap.h"
-
-using namespace kelto::platform;
 
 namespace {
 
-const Decoder* const kDecoders[] = {&kBmpDecoder, &kPngDecoder,  &kJpegDecoder,
-                                    &kGifDecoder, &kTiffDecoder, &kWebpDecoder};
-
-// Small pictures only, so that the fuzzer spends its time on the parsers.
-constexpr int64_t kMaxFuzzPixels = 1 << 22;
-
-void ReadAs(const Decoder& decoder, const uint8_t* data, size_t size, const PictureInfo& info,
-            PixelFormat format) {
-    const int bits = format == PixelFormat::Argb32 ? 32 : BitsPerPixel(format);
-    const size_t stride = (static_cast<size_t>(info.width) * bits + 31) / 32 * 4;
-    std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[stride * info.height]);
-    if (!rows) return;
-    // Bottom-up, as the loaders hand the image's rows to the decoders.
-    decoder.read(data, size, info, format, rows.get() + stride * (info.height - 1),
-                 -static_cast<ptrdiff_t>(stride));
-}
+struct Scratch {
+    std::string path = kelto_fuzz::ScratchFolder() + ".image";
+    std::u16string path16 = kelto_fuzz::Utf16Path(path);
+    ~Scratch() { unlink(path.c_str()); }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    for (const Decoder* decoder : kDecoders) {
-        if (!decoder->matches(data, size)) continue;
-        PictureInfo info;
-        if (!decoder->probe(data, size, &info) ||
-            !kelto::IsAcceptedPictureSize(info.width, info.height) ||
-            int64_t{info.width} * info.height > kMaxFuzzPixels)
-            continue;
-        if (BitsPerPixel(info.format) <= 32) ReadAs(*decoder, data, size, info, info.format);
-        ReadAs(*decoder, data, size, info, PixelFormat::Argb32);
-    }
-    DibImage image;
-    kelto::LoadPackedBitmap(image, data, size);
+    static Scratch scratch;
+    if (!kelto_fuzz::WriteWholeFile(scratch.path, data, size)) return 0;
+    DibImage empty;
+    DILoadImage(&empty, scratch.path16.c_str());
+    DibImage shaped;
+    shaped.SetContent(3, 2, 32);
+    DILoadImage32B(&shaped, scratch.path16.c_str());
+    DibImage packed;
+    kelto::LoadPackedBitmap(packed, data, size);
     return 0;
 }

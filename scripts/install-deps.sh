@@ -4,7 +4,8 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
-# Wine (32-bit) runs the Windows DLL's host test.
+# Wine (32-bit) runs the Windows DLL's host test; clang with its runtime
+# libraries builds the fuzz targets.
 # OpenCV and pixman are peers that bench/peers measures against, nothing else;
 # python3 turns those measurements into the ratio table and chart.
 $SUDO dpkg --add-architecture i386
@@ -16,5 +17,6 @@ $SUDO apt-get install -y --no-install-recommends \
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev libcairo2-dev \
   libcli11-dev libexif-dev help2man \
   python3-numpy python3-pytest python3-venv python3-setuptools \
+  clang libclang-rt-14-dev \
   g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest \
   wine wine32
