@@ -2,9 +2,11 @@
 # Builds the library, the tool, the tests and the benchmarks, and passes every
 # test twice: in a Release build and under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the compositing and geometry suites also on the
-# plain loops alone). Last, the 32-bit Windows DLL is cross-built and its
-# exports are checked; under Wine, host programs use it, the test suites built
-# for Windows run, and a battery of calls gives the same bytes as on Linux.
+# plain loops alone). Then the concurrency tests run under ThreadSanitizer and
+# each fuzz target for a minute. Last, the 32-bit Windows DLL is cross-built
+# and its exports are checked; under Wine, host programs use it, the test
+# suites built for Windows run, and a battery of calls gives the same bytes as
+# on Linux.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))  # a shared machine
@@ -24,6 +26,19 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTO_
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# ThreadSanitizer: calls from several threads at once, on images of their own
+# and on one shared source, must give no report.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTO_THREAD_SANITIZE=ON
+cmake --build build-tsan -j "$jobs" --target test_concurrency test_device
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+build-tsan/tests/concurrency/test_concurrency
+build-tsan/tests/device/test_device --gtest_filter='Palette.*'
+unset TSAN_OPTIONS
+
+# The fuzz targets, built with clang over the instrumented library: the kept
+# inputs of earlier findings again, then a minute of each target, all at once.
+bash scripts/fuzz.sh 60
 
 # The 32-bit Windows DLL, cross-built over GDI+, GDI, USER and KERNEL, with the
 # test suites that run on Windows: it must link warning-free and export
