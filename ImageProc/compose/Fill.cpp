@@ -144,6 +144,8 @@ int FillPatchColor32Ex(DibImage& image, int cellWidth, int cellHeight, uint32_t 
 int MaskImage(DibImage& image, const RECT& rect, uint32_t colour) {
     if (image.IsEmpty()) return 1;
     if (!IsFillable(image)) return 0;
+    // An image without columns may still have two billion rows to walk.
+    if (image.Width() == 0 || image.Height() == 0) return 1;
     // The outside is merged with the colour at opacities 100/100; the inside is
     // merged with transparent black, which keeps every pixel except those of
     // alpha 0, whose weight sum is 0 and which therefore become 0, 0, 0, 0.
