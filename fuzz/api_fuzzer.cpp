@@ -31,6 +31,11 @@ namespace {
 // Images grown past this by a call are re-shaped small before the next one,
 // so that the time goes into many calls rather than into a few large ones.
 constexpr int64_t kMaxPoolPixels = int64_t{1} << 20;
+// Without columns a billion rows take no memory, but many operations walk
+// them; such images are emptied after each call while fuzzing, so that time
+// goes into many calls, and kept when the inputs under tests/fuzz are
+// replayed (KELTO_FUZZ_ANY_SHAPE set).
+constexpr int64_t kMaxEmptyExtent = int64_t{1} << 16;
 
 constexpr int kFilterIds[] = {1,   2,   3,   4,   300, 301, 302, 303, 304, 305, 306, 307, 308,
                               309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321,
@@ -114,9 +119,12 @@ public:
                         std::abort();
                     }
             }
-            for (DibImage*& image : pool_)
-                if (int64_t{image->Width()} * image->Height() > kMaxPoolPixels)
-                    image->SetContent(8, 8, 32);
+            for (DibImage*& image : pool_) {
+                const int64_t w = image->Width(), h = image->Height();
+                if (w * h > kMaxPoolPixels) image->SetContent(8, 8, 32);
+                if (!anyShape_ && (w == 0 || h == 0) && w + h > kMaxEmptyExtent)
+                    image->SetContent(0, 0, 0);
+            }
         }
     }
 
@@ -137,12 +145,7 @@ private:
         switch (op) {
             case kSetContent: {
                 DibImage* image = Pick();
-                int w = in_.Size(), h = in_.Size();
-                // Without columns a billion rows take no memory, but many
-                // operations walk them: left out while fuzzing, so that time
-                // goes into many calls, and kept when the kept inputs under
-                // tests/fuzz are replayed (KELTO_FUZZ_ANY_SHAPE set).
-                if (!anyShape_ && ((w == 0 && h > 1 << 16) || (h == 0 && w > 1 << 16))) w = h = 0;
+                const int w = in_.Size(), h = in_.Size();
                 return DISetContent(image, w, h, in_.BitCount());
             }
             case kCopyImage: {

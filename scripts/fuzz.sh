@@ -14,7 +14,7 @@ targets="decode resource indirect api"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKELTO_BUILD_FUZZ=ON -DKELTO_BUILD_TESTS=OFF -DKELTO_BUILD_TOOLS=OFF
-cmake --build build-fuzz -j "$(nproc)" --target make_seeds $(for t in $targets; do echo ${t}_fuzzer; done)
+cmake --build build-fuzz -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target make_seeds $(for t in $targets; do echo ${t}_fuzzer; done)
 
 run=build-fuzz/run
 rm -rf "$run/seeds"
