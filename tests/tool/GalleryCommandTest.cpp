@@ -77,5 +77,24 @@ TEST_F(GalleryCommand, WritesOneFilePerEffectAndAnIndexOfExactlyThose) {
     }
 }
 
+// Thumbnails of results more than twice the box average blocks first, so a
+// pattern finer than their pixels shows as its mean.
+TEST_F(GalleryCommand, ThumbnailsOfLargeResultsAverageFinePatterns) {
+    const std::string picture = Path("checks.png");
+    WritePng(picture, 600, 200, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u; });
+    const std::vector<std::string> args = {"gallery", picture, Path("gallery")};
+    const ToolResult run = RunTool(args);
+    ASSERT_EQ(run.exitCode, 0) << Describe(args, run);
+    for (const char* name : {"300-invert.png", "303-flipvertical.png"}) {
+        const Pixels thumbnail = Load32(Path(std::string("gallery/thumbs/") + name));
+        ASSERT_EQ(thumbnail.width, 240) << name;
+        ASSERT_EQ(thumbnail.height, 80) << name;
+        for (int y = 0; y < thumbnail.height; ++y)
+            for (int x = 0; x < thumbnail.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_NEAR(thumbnail.At(x, y)[c], 128, 2) << name << " " << x << "," << y;
+    }
+}
+
 }  // namespace
 }  // namespace tooltest

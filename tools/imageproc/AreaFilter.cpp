@@ -74,4 +74,27 @@ Image AverageBlocks(DibImage* source, int blockWidth, int blockHeight) {
     return target;
 }
 
+Image LibraryResize(DibImage* source, int width, int height, int libraryMode,
+                    const std::string& what) {
+    Image result = NewImage();
+    if (!DISetContent(result.get(), width, height, 32))
+        throw ToolError(what + ": cannot allocate a " + std::to_string(width) + "x" +
+                        std::to_string(height) + " image");
+    if (!DIImageResize(result.get(), source, libraryMode))
+        throw ToolError(what + ": the library could not resize it");
+    return result;
+}
+
+Image ResizeAveragingFirst(DibImage* source, int width, int height, int libraryMode,
+                           const std::string& what) {
+    const int blockWidth = BlockFor(DIGetWidth(source), width);
+    const int blockHeight = BlockFor(DIGetHeight(source), height);
+    if (blockWidth == 1 && blockHeight == 1)
+        return LibraryResize(source, width, height, libraryMode, what);
+    Image averaged = AverageBlocks(source, blockWidth, blockHeight);
+    if (DIGetWidth(averaged.get()) == width && DIGetHeight(averaged.get()) == height)
+        return averaged;
+    return LibraryResize(averaged.get(), width, height, libraryMode, what);
+}
+
 }  // namespace imageproc

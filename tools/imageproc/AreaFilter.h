@@ -3,6 +3,8 @@
 // source pixel counts and no fine pattern turns into noise.
 #pragma once
 
+#include <string>
+
 #include "Image.h"
 
 namespace imageproc {
@@ -16,5 +18,15 @@ int BlockFor(int sourceSide, int targetSide);
 // a row or column hold what remains). Colours count by their alpha, so that
 // the colour of fully transparent pixels never shows.
 Image AverageBlocks(DibImage* source, int blockWidth, int blockHeight);
+
+// The library's resize of a 32-bit picture to width x height with one of its
+// modes (0/2 bilinear, 1 nearest, 3 bicubic); throws ToolError naming `what`.
+Image LibraryResize(DibImage* source, int width, int height, int libraryMode,
+                    const std::string& what);
+
+// The way down without jagged edges: AverageBlocks for what shrinks to less
+// than half, then the library's kernel for the rest of the way.
+Image ResizeAveragingFirst(DibImage* source, int width, int height, int libraryMode,
+                           const std::string& what);
 
 }  // namespace imageproc

@@ -91,36 +91,14 @@ Resampling ModeFrom(const std::string& text) {
     return ResamplingNames().at(ToLower(text));
 }
 
-Image LibraryResize(DibImage* source, Size size, int libraryMode, const std::string& what) {
-    Image result = NewImage();
-    if (!DISetContent(result.get(), size.width, size.height, 32))
-        throw ToolError(what + ": cannot allocate a " + SizeText(size.width, size.height) +
-                        " image");
-    if (!DIImageResize(result.get(), source, libraryMode))
-        throw ToolError(what + ": the library could not resize it");
-    return result;
-}
-
-// The default way down: the area pre-filter for what shrinks to less than
-// half, then the library's bilinear kernel for the rest of the way.
-Image ResizeSmoothly(DibImage* source, Size size, const std::string& what) {
-    const int blockWidth = BlockFor(DIGetWidth(source), size.width);
-    const int blockHeight = BlockFor(DIGetHeight(source), size.height);
-    if (blockWidth == 1 && blockHeight == 1) return LibraryResize(source, size, 0, what);
-    Image averaged = AverageBlocks(source, blockWidth, blockHeight);
-    if (DIGetWidth(averaged.get()) == size.width && DIGetHeight(averaged.get()) == size.height)
-        return averaged;
-    return LibraryResize(averaged.get(), size, 0, what);
-}
-
 Image Resample(DibImage* source, Size size, Resampling mode, const std::string& what) {
     switch (mode) {
-        case Resampling::Nearest: return LibraryResize(source, size, 1, what);
-        case Resampling::Bilinear: return LibraryResize(source, size, 0, what);
-        case Resampling::Bicubic: return LibraryResize(source, size, 3, what);
+        case Resampling::Nearest: return LibraryResize(source, size.width, size.height, 1, what);
+        case Resampling::Bilinear: return LibraryResize(source, size.width, size.height, 0, what);
+        case Resampling::Bicubic: return LibraryResize(source, size.width, size.height, 3, what);
         case Resampling::Default: break;
     }
-    return ResizeSmoothly(source, size, what);
+    return ResizeAveragingFirst(source, size.width, size.height, 0, what);
 }
 
 struct ResizeOptions {

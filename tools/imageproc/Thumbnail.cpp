@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AreaFilter.h"
 #include "ToolError.h"
 
 namespace imageproc {
@@ -22,11 +23,7 @@ Image MakeThumbnail(DibImage* picture, int box) {
     // The resize needs at least two pixels a side.
     const int thumbWidth = std::max(2, static_cast<int>(std::lround(width * scale)));
     const int thumbHeight = std::max(2, static_cast<int>(std::lround(height * scale)));
-    Image thumbnail = NewImage();
-    if (!DISetContent(thumbnail.get(), thumbWidth, thumbHeight, 32) ||
-        !DIImageResize(thumbnail.get(), source.get(), 3))
-        throw ToolError("cannot make a thumbnail of the result");
-    return thumbnail;
+    return ResizeAveragingFirst(source.get(), thumbWidth, thumbHeight, 3, "a thumbnail of the result");
 }
 
 }  // namespace imageproc

@@ -6,7 +6,8 @@
 namespace imageproc {
 
 // A 32-bit copy of picture that fits a box x box square with its proportions
-// kept, resampled bicubically; a picture that already fits is copied as it is.
+// kept: blocks averaged first when it shrinks to less than half, then
+// resampled bicubically; a picture that already fits is copied as it is.
 Image MakeThumbnail(DibImage* picture, int box);
 
 }  // namespace imageproc
