@@ -115,11 +115,14 @@ TEST_F(FastCompose, FillMatchesPlainInEveryRectangleAndPastTheCaches) {
             "fill " + Describe(p));
     }
     // 8 MiB and more are streamed: whole rows end to end, and rows with a
-    // margin on both sides.
+    // margin on both sides. Alpha means nothing to a fill: random bytes made
+    // once will do.
+    ImagePtr large = NewImage(2048, 1030, 32);
+    FillRandom(large.get(), 22);
     for (const int margin : {0, 3}) {
         ExpectSameAtEveryLevel(
             [&] {
-                ImagePtr image = RandomKernelImage(2048, 1030, 32, 22);
+                ImagePtr image = CloneImage(large.get());
                 EXPECT_EQ(DIFillColor32Ex(image.get(), 0x12345678, margin, 1, 2048 - 2 * margin, 1028), 1);
                 return ImageBytes(image.get());
             },
