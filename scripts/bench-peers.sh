@@ -8,7 +8,7 @@
 # KELTO_BENCH_BUILD (build folder, default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${KELTO_BUILD_DIR:-${KELTO_BENCH_BUILD:-build}}
+build=${KELTO_BENCH_BUILD:-build}
 core=${KELTO_BENCH_CORE:-2}
 runs=${KELTO_BENCH_RUNS:-7}
 (( runs >= 1 && runs <= 11 )) || { echo "KELTO_BENCH_RUNS must be 1..11" >&2; exit 1; }
