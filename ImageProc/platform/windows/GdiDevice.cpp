@@ -2,8 +2,10 @@
 // over GDI and USER.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/DevicePlatform.h"
 
@@ -52,6 +54,36 @@ struct ScreenContext {
     }
 };
 
+// The header block GDI is given for an image. GDI reads as many colour-table
+// entries as the header says the pixels may use (biClrUsed, or all that the
+// depth can index); a header edited by a host can claim more than the block
+// holds. Such an image is given a copy of its header whose missing entries
+// are black, as the other targets draw them, so GDI never reads past the
+// block.
+class GdiHeader {
+public:
+    explicit GdiHeader(const DibImage& image) : info_(image.Info()) {
+        const BITMAPINFOHEADER& h = info_->bmiHeader;
+        if (h.biBitCount > 8) return;
+        const uint32_t indexable = uint32_t{1} << h.biBitCount;
+        const uint32_t read = h.biClrUsed == 0 ? indexable : std::min<uint32_t>(h.biClrUsed, indexable);
+        const uint32_t held = static_cast<uint32_t>(std::max(image.ColourTableCapacity(), 0));
+        if (read <= held) return;
+        copy_.assign(sizeof(BITMAPINFOHEADER) / 4 + read, 0);
+        std::memcpy(copy_.data(), info_, sizeof(BITMAPINFOHEADER) + 4 * size_t{held});
+        auto* padded = reinterpret_cast<BITMAPINFO*>(copy_.data());
+        padded->bmiHeader.biClrUsed = read;
+        info_ = padded;
+    }
+    GdiHeader(const GdiHeader&) = delete;
+    GdiHeader& operator=(const GdiHeader&) = delete;
+    const BITMAPINFO* Info() const { return info_; }
+
+private:
+    const BITMAPINFO* info_;
+    std::vector<uint32_t> copy_;  // DWORDs keep the header aligned
+};
+
 }  // namespace
 
 std::unique_ptr<DevicePalette> CreateDevicePalette(const DevicePaletteDescription& description) {
@@ -86,16 +118,18 @@ DevicePaletteSelection::~DevicePaletteSelection() {
 int DrawImageToDevice(HDC dc, const DibImage& image, int xDest, int yDest, int width, int height,
                       int xSrc, int ySrc, unsigned startScan, unsigned scanLines) {
     if (width <= 0 || height <= 0) return 0;
+    const GdiHeader header(image);
     return SetDIBitsToDevice(dc, xDest, yDest, static_cast<DWORD>(width),
                              static_cast<DWORD>(height), xSrc, ySrc, startScan, scanLines,
-                             image.Bits(), image.Info(), DIB_RGB_COLORS);
+                             image.Bits(), header.Info(), DIB_RGB_COLORS);
 }
 
 HBITMAP CreateScreenBitmap(const DibImage& image) {
     ScreenContext screen;
     if (screen.dc == nullptr) return nullptr;
-    return CreateDIBitmap(screen.dc, image.Header(), CBM_INIT, image.Bits(), image.Info(),
-                          DIB_RGB_COLORS);
+    const GdiHeader header(image);
+    return CreateDIBitmap(screen.dc, &header.Info()->bmiHeader, CBM_INIT, image.Bits(),
+                          header.Info(), DIB_RGB_COLORS);
 }
 
 }  // namespace kelto
