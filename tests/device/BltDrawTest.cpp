@@ -1,4 +1,5 @@
-// DIBltDraw onto real cairo image and recording surfaces.
+// DIBltDraw onto the target's own device (Canvas.h): a cairo image surface on
+// Linux, a memory device context with a DIB section on Windows.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -39,7 +40,7 @@ class BltDrawDepth : public ::testing::TestWithParam<int> {};
 TEST_P(BltDrawDepth, WholeImageLandsUprightAtDestination) {
     auto image = RandomImage(37, 23, GetParam(), 11);
     Canvas canvas(50, 40);
-    EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), 6, 9, -1, -1, 0, 0), 23);
+    EXPECT_EQ(DIBltDraw(image.get(), canvas.Device(), 6, 9, -1, -1, 0, 0), 23);
     ExpectDrawn(canvas, *image, 6, 9, 37, 23, 0, 0);
 }
 
@@ -65,7 +66,7 @@ TEST_P(BltDrawDepth, SubRectanglesAndRectanglesReachingOutside) {
                                           << "," << c.ySrc);
         auto image = RandomImage(37, 23, GetParam(), 5);
         Canvas canvas(50, 40);
-        EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), c.xDest, c.yDest, c.width, c.height,
+        EXPECT_EQ(DIBltDraw(image.get(), canvas.Device(), c.xDest, c.yDest, c.width, c.height,
                             c.xSrc, c.ySrc),
                   c.lines);
         ExpectDrawn(canvas, *image, c.xDest, c.yDest, c.width < 0 ? 37 : c.width,
@@ -77,7 +78,7 @@ TEST_P(BltDrawDepth, SubRectanglesAndRectanglesReachingOutside) {
 TEST_P(BltDrawDepth, LargeImageDrawnInPiecesWithoutSeams) {
     auto image = RandomImage(9001, 70, GetParam(), 3);
     Canvas canvas(9003, 71);
-    EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), 1, 1, -1, -1, 0, 0), 70);
+    EXPECT_EQ(DIBltDraw(image.get(), canvas.Device(), 1, 1, -1, -1, 0, 0), 70);
     ExpectDrawn(canvas, *image, 1, 1, 9001, 70, 0, 0);
 }
 
@@ -90,7 +91,7 @@ TEST(BltDraw, RowsCountFromTheTop) {
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 4; ++x) image.PixelAddress(x, y)[0] = static_cast<uint8_t>(y);
     Canvas canvas(4, 30);
-    EXPECT_EQ(DIBltDraw(&image, canvas.cr.get(), 0, 5, -1, 20, 0, 10), 90);
+    EXPECT_EQ(DIBltDraw(&image, canvas.Device(), 0, 5, -1, 20, 0, 10), 90);
     for (int y = 0; y < 30; ++y) {
         const uint32_t want = y >= 5 && y < 25 ? 0xFF000000u | uint32_t(y - 5 + 10) : kBackground;
         EXPECT_EQ(canvas.At(2, y), want) << "row " << y;
@@ -104,47 +105,9 @@ TEST(BltDraw, ReplacesDestinationWithOpaquePixels) {
     const uint32_t pixels[2] = {0x00A0B0C0u, 0x80010203u};
     std::memcpy(image.Row(0), pixels, sizeof pixels);
     Canvas canvas(2, 1);
-    EXPECT_EQ(DIBltDraw(&image, canvas.cr.get(), 0, 0, -1, -1, 0, 0), 1);
+    EXPECT_EQ(DIBltDraw(&image, canvas.Device(), 0, 0, -1, -1, 0, 0), 1);
     EXPECT_EQ(canvas.At(0, 0), 0xFFA0B0C0u);
     EXPECT_EQ(canvas.At(1, 0), 0xFF010203u);
-}
-
-TEST(BltDraw, FollowsTheContextTransformationAndClip) {
-    auto image = RandomImage(10, 10, 24, 9);
-    Canvas canvas(30, 30);
-    cairo_translate(canvas.cr.get(), 7, 4);
-    cairo_rectangle(canvas.cr.get(), 0, 0, 6, 30);
-    cairo_clip(canvas.cr.get());
-    EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), 2, 3, -1, -1, 0, 0), 10);
-    // Drawn at (9, 7) in surface pixels, cut at surface column 13.
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 30; ++x) {
-            const bool inside = x >= 9 && x < 13 && y >= 7 && y < 17;
-            ASSERT_EQ(canvas.At(x, y), inside ? ReferenceColour(*image, x - 9, y - 7) : kBackground)
-                << x << "," << y;
-        }
-}
-
-TEST(BltDraw, RecordingKeepsItsOwnCopyOfThePixels) {
-    auto image = RandomImage(12, 8, 32, 4);
-    std::vector<uint32_t> expected;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 12; ++x) expected.push_back(ReferenceColour(*image, x, y));
-
-    SurfacePtr recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
-    {
-        ContextPtr cr(cairo_create(recording.get()));
-        EXPECT_EQ(DIBltDraw(image.get(), cr.get(), 0, 0, -1, -1, 0, 0), 8);
-    }
-    // The replay below must show the rows as they were drawn.
-    std::memset(image->Bits(), 0xEE, image->DataSize());
-    image.reset();
-
-    Canvas canvas(12, 8);
-    cairo_set_source_surface(canvas.cr.get(), recording.get(), 0, 0);
-    cairo_paint(canvas.cr.get());
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 12; ++x) ASSERT_EQ(canvas.At(x, y), expected[y * 12 + x]);
 }
 
 TEST(BltDraw, ExtremeCoordinatesDrawOnlyWhatLiesInside) {
@@ -163,7 +126,7 @@ TEST(BltDraw, ExtremeCoordinatesDrawOnlyWhatLiesInside) {
     };
     for (const Case& c : cases) {
         Canvas canvas(20, 20);
-        EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), c.xDest, c.yDest, c.width, c.height,
+        EXPECT_EQ(DIBltDraw(image.get(), canvas.Device(), c.xDest, c.yDest, c.width, c.height,
                             c.xSrc, c.ySrc),
                   c.lines);
         for (int y = 0; y < 20; ++y)
@@ -171,7 +134,7 @@ TEST(BltDraw, ExtremeCoordinatesDrawOnlyWhatLiesInside) {
     }
     // A huge rectangle whose source start is clipped to the image corner.
     Canvas canvas(20, 20);
-    EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), -100, -100, INT_MAX, INT_MAX, -100, -100),
+    EXPECT_EQ(DIBltDraw(image.get(), canvas.Device(), -100, -100, INT_MAX, INT_MAX, -100, -100),
               16);
     ExpectDrawn(canvas, *image, -100, -100, INT_MAX, INT_MAX, -100, -100);
 }
@@ -180,27 +143,19 @@ TEST(BltDraw, RefusesWhatCannotBeDrawn) {
     Canvas canvas(8, 8);
     auto image = RandomImage(4, 4, 24, 1);
     DibImage empty;
-    EXPECT_EQ(DIBltDraw(nullptr, canvas.cr.get(), 0, 0, -1, -1, 0, 0), 0);
+    EXPECT_EQ(DIBltDraw(nullptr, canvas.Device(), 0, 0, -1, -1, 0, 0), 0);
     EXPECT_EQ(DIBltDraw(image.get(), nullptr, 0, 0, -1, -1, 0, 0), 0);
-    EXPECT_EQ(DIBltDraw(&empty, canvas.cr.get(), 0, 0, -1, -1, 0, 0), 0);
+    EXPECT_EQ(DIBltDraw(&empty, canvas.Device(), 0, 0, -1, -1, 0, 0), 0);
 
     // A header edited to claim more rows than the buffer holds.
     auto edited = RandomImage(4, 4, 24, 1);
     edited->Header()->biHeight = 4000;
-    EXPECT_EQ(DIBltDraw(edited.get(), canvas.cr.get(), 0, 0, -1, -1, 0, 0), 0);
+    EXPECT_EQ(DIBltDraw(edited.get(), canvas.Device(), 0, 0, -1, -1, 0, 0), 0);
     // Compressed rows cannot be read.
     auto compressed = RandomImage(4, 4, 8, 1);
     compressed->Header()->biCompression = 1;
-    EXPECT_EQ(DIBltDraw(compressed.get(), canvas.cr.get(), 0, 0, -1, -1, 0, 0), 0);
+    EXPECT_EQ(DIBltDraw(compressed.get(), canvas.Device(), 0, 0, -1, -1, 0, 0), 0);
 
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) ASSERT_EQ(canvas.At(x, y), kBackground);
-
-    // A context in an error state.
-    ContextPtr broken(cairo_create(canvas.surface.get()));
-    cairo_scale(broken.get(), 0, 0);
-    ASSERT_NE(cairo_status(broken.get()), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(DIBltDraw(image.get(), broken.get(), 0, 0, -1, -1, 0, 0), 0);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) ASSERT_EQ(canvas.At(x, y), kBackground);
 }
@@ -217,7 +172,7 @@ TEST(BltDraw, IndexBeyondTheColourTableIsBlackAndStaysInsideTheHeader) {
     image.ColourTable()[0] = {1, 2, 3, 0};
     image.ColourTable()[1] = {4, 5, 6, 0};
     Canvas canvas(4, 1);
-    EXPECT_EQ(DIBltDraw(&image, canvas.cr.get(), 0, 0, -1, 1, 0, 0), 2);
+    EXPECT_EQ(DIBltDraw(&image, canvas.Device(), 0, 0, -1, 1, 0, 0), 2);
     EXPECT_EQ(canvas.At(0, 0), 0xFF030201u);
     EXPECT_EQ(canvas.At(1, 0), 0xFF060504u);
     EXPECT_EQ(canvas.At(2, 0), 0xFF000000u);
@@ -239,7 +194,7 @@ TEST(BltDraw, ColourTableEntriesInUseLimitTheLookup) {
     const uint8_t indices[3] = {0, 1, 2};
     std::memcpy(image->Row(0), indices, 3);
     Canvas canvas(3, 1);
-    EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), 0, 0, -1, -1, 0, 0), 1);
+    EXPECT_EQ(DIBltDraw(image.get(), canvas.Device(), 0, 0, -1, -1, 0, 0), 1);
     EXPECT_EQ(canvas.At(0, 0), ReferenceColour(*image, 0, 0, 2));
     EXPECT_EQ(canvas.At(1, 0), ReferenceColour(*image, 1, 0, 2));
     EXPECT_EQ(canvas.At(2, 0), 0xFF000000u);

@@ -31,8 +31,8 @@ TEST_P(CreateHBitmapDepth, HoldsThePictureUpright) {
     // The bitmap belongs to the caller: it outlives the image.
     image.reset();
     Canvas canvas(29, 13);
-    cairo_set_source_surface(canvas.cr.get(), bitmap.get(), 0, 0);
-    cairo_paint(canvas.cr.get());
+    cairo_set_source_surface(canvas.Device(), bitmap.get(), 0, 0);
+    cairo_paint(canvas.Device());
     EXPECT_EQ(canvas.At(28, 12) >> 24, 0xFFu);
 }
 

@@ -1,8 +1,7 @@
-// Images with random content, cairo surfaces and a plain reference for the
-// colour of a stored pixel, written from the pixel-layout rules on their own.
+// Images with random content, the target's device (Canvas.h, one per target)
+// and a plain reference for the colour of a stored pixel, written from the
+// pixel-layout rules on their own.
 #pragma once
-
-#include <cairo.h>
 
 #include <cstdint>
 #include <cstring>
@@ -10,46 +9,10 @@
 #include <random>
 
 #include "Kelto_ImageProc.h"
+#include "Canvas.h"
 #include "image/DibImage.h"
 
 namespace device_test {
-
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
-
-constexpr uint32_t kBackground = 0x7F123456u;
-
-// An ARGB32 surface filled with kBackground, and a context drawing on it.
-struct Canvas {
-    SurfacePtr surface;
-    ContextPtr cr;
-
-    Canvas(int width, int height)
-        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-          cr(cairo_create(surface.get())) {
-        cairo_surface_flush(surface.get());
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) Pixel(x, y) = kBackground;
-        cairo_surface_mark_dirty(surface.get());
-    }
-
-    uint32_t& Pixel(int x, int y) {
-        uint8_t* data = cairo_image_surface_get_data(surface.get());
-        return reinterpret_cast<uint32_t*>(data + y * cairo_image_surface_get_stride(surface.get()))[x];
-    }
-    uint32_t At(int x, int y) {
-        cairo_surface_flush(surface.get());
-        return Pixel(x, y);
-    }
-    int Width() const { return cairo_image_surface_get_width(surface.get()); }
-    int Height() const { return cairo_image_surface_get_height(surface.get()); }
-};
 
 // An image of the given shape with random pixels (padding bytes included) and
 // a random colour table.

@@ -51,12 +51,12 @@ TEST(Palette, DrawingMakesItOnceFromTheTableOfThatMoment) {
     image->ColourTable()[7] = {10, 20, 30, 0};
     Canvas canvas(5, 5);
     ASSERT_EQ(image->Palette(), nullptr);
-    EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), 0, 0, -1, -1, 0, 0), 5);
+    EXPECT_EQ(DIBltDraw(image.get(), canvas.Device(), 0, 0, -1, -1, 0, 0), 5);
     const kelto::PlatformPalette* first = image->Palette();
     ASSERT_NE(first, nullptr);
 
     image->ColourTable()[7] = {1, 2, 3, 0};
-    EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), 0, 0, -1, -1, 0, 0), 5);
+    EXPECT_EQ(DIBltDraw(image.get(), canvas.Device(), 0, 0, -1, -1, 0, 0), 5);
     EXPECT_EQ(image->Palette(), first);
 
     const kelto::DevicePalette* palette = kelto::GetPalette(*image);
@@ -116,7 +116,7 @@ TEST(Palette, TrueColourDrawingMakesNone) {
     for (int bitCount : {16, 24, 32}) {
         auto image = RandomImage(3, 3, bitCount, 4);
         Canvas canvas(3, 3);
-        EXPECT_EQ(DIBltDraw(image.get(), canvas.cr.get(), 0, 0, -1, -1, 0, 0), 3);
+        EXPECT_EQ(DIBltDraw(image.get(), canvas.Device(), 0, 0, -1, -1, 0, 0), 3);
         EXPECT_EQ(image->Palette(), nullptr);
     }
 }
