@@ -84,7 +84,7 @@ TEST(Palette, ThreadsDrawingOneImageShareOnePalette) {
         Canvas expected(16, 9);
         {
             auto twin = RandomImage(16, 9, 8, 40 + round);
-            ASSERT_EQ(DIBltDraw(twin.get(), expected.cr.get(), 0, 0, -1, -1, 0, 0), 9);
+            ASSERT_EQ(DIBltDraw(twin.get(), expected.Device(), 0, 0, -1, -1, 0, 0), 9);
         }
         std::vector<std::unique_ptr<Canvas>> canvases;
         for (int t = 0; t < kThreads; ++t) canvases.emplace_back(new Canvas(16, 9));
@@ -97,7 +97,7 @@ TEST(Palette, ThreadsDrawingOneImageShareOnePalette) {
                 waiting.fetch_sub(1);
                 while (waiting.load() > 0) {
                 }
-                drawn[t] = DIBltDraw(image.get(), canvases[t]->cr.get(), 0, 0, -1, -1, 0, 0);
+                drawn[t] = DIBltDraw(image.get(), canvases[t]->Device(), 0, 0, -1, -1, 0, 0);
                 palettes[t] = kelto::GetPalette(*image);
             });
         for (std::thread& thread : threads) thread.join();
@@ -107,7 +107,7 @@ TEST(Palette, ThreadsDrawingOneImageShareOnePalette) {
             EXPECT_EQ(palettes[t], image->Palette());
             for (int y = 0; y < 9; ++y)
                 for (int x = 0; x < 16; ++x)
-                    ASSERT_EQ(canvases[t]->Pixel(x, y), expected.Pixel(x, y)) << t;
+                    ASSERT_EQ(canvases[t]->At(x, y), expected.At(x, y)) << t;
         }
     }
 }
