@@ -133,8 +133,11 @@ TEST(ZoomBlur, MatchesReferenceOnRandomImages) {
     struct Case {
         int w, h, bitCount, depth;
     };
+    // The last two: a table of sampled columns just within its limit, and one
+    // just beyond it, which samples pixel by pixel.
     const Case cases[] = {{17, 13, 32, 30}, {16, 16, 32, 255}, {9, 21, 24, 12},
-                          {1, 7, 32, 40},   {40, 3, 24, 255},  {5, 5, 32, 1}};
+                          {1, 7, 32, 40},   {40, 3, 24, 255},  {5, 5, 32, 1},
+                          {2100, 2, 24, 1900}, {2100, 2, 32, 2100}};
     uint32_t seed = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "@" << c.bitCount << " depth "

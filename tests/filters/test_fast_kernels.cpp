@@ -15,14 +15,23 @@ using FastFilters = FastKernelTest;
 
 constexpr int kWidths[] = {1, 2, 3, 5, 8, 9, 17, 31, 101};
 
-std::vector<uint8_t> Filtered(DibImage* source, int id, int value3, int value4) {
+// The request's result in a fresh destination, or in destination when given.
+std::vector<uint8_t> Filtered(DibImage* source, int id, int value3, int value4,
+                              int value0 = 0, DibImage* destination = nullptr) {
     FilterRequest request{};
     request.id = id;
+    request.value[0] = value0;
     request.value[3] = value3;
     request.value[4] = value4;
-    ImagePtr destination = NewImage();
-    EXPECT_EQ(IRImageFitler(destination.get(), source, &request, nullptr, nullptr), 1);
-    return ImageBytes(destination.get());
+    ImagePtr fresh = NewImage();
+    if (destination == nullptr) destination = fresh.get();
+    EXPECT_EQ(IRImageFitler(destination, source, &request, nullptr, nullptr), 1);
+    return ImageBytes(destination);
+}
+
+std::string Shape(int width, int height, int bits) {
+    return std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(bits) +
+           " bits";
 }
 
 // Greys (hue and saturation 0), ties between the largest channels, the
@@ -63,6 +72,85 @@ TEST_F(FastFilters, HueSaturationMatchesPlainOnRandomPicturesAndEveryColourKind)
             },
             "hue/saturation " + std::to_string(scale[0]) + "/" + std::to_string(scale[1]) +
                 " of the colour grid");
+    }
+}
+
+TEST_F(FastFilters, GreyAndEmbossMatchPlainAtEveryWidth) {
+    for (const int bits : {24, 32}) {
+        for (const int width : kWidths) {
+            const std::string shape = Shape(width, 3, bits);
+            ExpectSameAtEveryLevel(
+                [&] {
+                    ImagePtr source = RandomKernelImage(width, 3, bits, width + bits);
+                    return Filtered(source.get(), 301, 0, 0);
+                },
+                "grey, " + shape);
+            for (const int depth : {1, 3, -7, 20, 300, -300})
+                ExpectSameAtEveryLevel(
+                    [&] {
+                        ImagePtr source = RandomKernelImage(width, 3, bits, width * 7 + bits);
+                        return Filtered(source.get(), 305, 0, 0, depth);
+                    },
+                    "emboss " + std::to_string(depth) + ", " + shape);
+        }
+    }
+    // Every level of blue, green and red beside every other, for the grey sums.
+    ExpectSameAtEveryLevel(
+        [&] {
+            ImagePtr source = NewImage(256, 256, 32);
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x) {
+                    uint8_t* p = PixelAt(source.get(), x, y);
+                    p[0] = static_cast<uint8_t>(x);
+                    p[1] = static_cast<uint8_t>(y);
+                    p[2] = static_cast<uint8_t>(x ^ y);
+                    p[3] = static_cast<uint8_t>(x + y);
+                }
+            return Filtered(source.get(), 301, 0, 0);
+        },
+        "grey of every level");
+}
+
+// The box blur through its request (either source depth, into a 32-bit or a
+// 24-bit destination) and through the drop shadow, whose blur window may be
+// far larger than the picture.
+TEST_F(FastFilters, BoxBlursMatchPlainAtEveryWindowAndDepth) {
+    for (const int radius : {2, 3, 5, 21, 61}) {
+        for (const int width : {1, 3, 9, 31, 101}) {
+            for (const int bits : {24, 32}) {
+                for (const int outputBits : {24, 32}) {
+                    const std::string what = "blur " + std::to_string(radius) + ", " +
+                                             Shape(width, 23, bits) + " into " +
+                                             std::to_string(outputBits);
+                    ExpectSameAtEveryLevel(
+                        [&] {
+                            ImagePtr source = RandomKernelImage(width, 23, bits, radius + width);
+                            ImagePtr destination = NewImage(width, 23, outputBits);
+                            return Filtered(source.get(), 3, 0, 0, radius, destination.get());
+                        },
+                        what);
+                }
+            }
+        }
+    }
+    for (const int window : {0, 10, 40}) {
+        ExpectSameAtEveryLevel(
+            [&] {
+                ImagePtr source = RandomKernelImage(29, 17, 32, window + 1);
+                ImagePtr destination = NewImage(1, 1, 32);
+                FilterRequest request{};
+                request.id = 4;
+                request.value[0] = 70;
+                request.value[3] = 0x203040;
+                request.value[4] = window;
+                request.value[5] = 5;
+                request.value[6] = -3;
+                EXPECT_EQ(IRImageFitler(destination.get(), source.get(), &request, nullptr,
+                                        nullptr),
+                          1);
+                return ImageBytes(destination.get());
+            },
+            "drop shadow, window " + std::to_string(window));
     }
 }
 

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "compose/Fill.h"
+#include "filters/effects/BoxMeanRows.h"
 #include "filters/engine/EffectTable.h"
 #include "image/CheckedSize.h"
+#include "image/KernelLevel.h"
 #include "image/StableSource.h"
 
 namespace kelto {
@@ -99,6 +101,9 @@ void WriteAlphaMean(uint8_t* out, Acc b, Acc g, Acc r, Acc a) {
         out[2] = static_cast<uint8_t>(r / a);
     }
 }
+
+const KernelSet<box_rows::MeansFn> kMeanKernels{box_rows::MeansPlain, nullptr,
+                                                 KELTO_AVX2_KERNEL(box_rows::MeansAvx2)};
 
 // Accumulators: 32 bits whenever the largest sum of 255 * 255 products fits.
 constexpr uint64_t kMaxProductsIn32 = 0xFFFFFFFFull / (255u * 255u);  // 66051
@@ -191,8 +196,121 @@ void ZoomBlurPixels(const DibImage& source, DibImage& destination, int64_t depth
     }
 }
 
+// The same samples taken row by row: sample k of the pixel in column x lies
+// in column x + trunc((x - cx) * k / 50) whatever the row, so a table of those
+// columns (made once) turns each sample index of a row into one pass along a
+// source row. The samples of each pixel, and so its sums, are those above.
+class ZoomColumns {
+public:
+    // Tables of more entries than this are not made; ZoomBlurPixels runs instead.
+    static constexpr int64_t kLargest = int64_t{1} << 22;
+
+    // samples: how many sample indices any pixel can use.
+    ZoomColumns(int width, int64_t samples) : width_(width) {
+        const int cx = width / 2;
+        columns_.resize(static_cast<size_t>(samples) * static_cast<size_t>(width));
+        inside_.resize(static_cast<size_t>(samples));
+        for (int64_t k = 0; k < samples; ++k) {
+            int32_t* column = columns_.data() + k * width;
+            Run& inside = inside_[static_cast<size_t>(k)];
+            inside = {width, width};
+            for (int x = 0; x < width; ++x) {
+                const int64_t c = x + (int64_t{x - cx} * k) / 50;
+                column[x] = static_cast<int32_t>(c);
+                // Columns rise with x, so the pixels inside are one run.
+                if (c >= 0 && c < width) {
+                    if (inside.begin == width) inside.begin = x;
+                    inside.end = x + 1;
+                }
+            }
+        }
+    }
+    // Pixels [begin, end) of a row whose sample k lies inside the picture.
+    struct Run {
+        int begin, end;
+    };
+    const int32_t* Columns(int64_t k) const { return columns_.data() + k * width_; }
+    Run Inside(int64_t k) const { return inside_[static_cast<size_t>(k)]; }
+
+private:
+    int width_;
+    std::vector<int32_t> columns_;
+    std::vector<Run> inside_;
+};
+
+// table covers the sample indices below samples; no pixel uses more (rows
+// through the centre reach no further than the table, the others stop sooner).
+template <typename Acc, int Bpp>
+void ZoomBlurRows(const DibImage& source, DibImage& destination, int64_t depth,
+                  int64_t samples, const ZoomColumns& table) {
+    const int width = source.Width(), height = source.Height();
+    const ptrdiff_t pitch = source.Pitch();
+    // Rows are written by the destination's own pitch, as ZoomBlurPixels does.
+    const ptrdiff_t outPitch = destination.Pitch();
+    const uint8_t* sourceBits = source.Bits();
+    uint8_t* destinationBits = destination.Bits();
+    const int cx = width / 2, cy = height / 2;
+    std::vector<Acc> sums(static_cast<size_t>(width) * 4);
+    for (int s = 0; s < height; ++s) {
+        const int dy = s - cy;
+        const int64_t limitY = std::min(depth, FirstOutsideSample(dy, s, height));
+        std::fill(sums.begin(), sums.end(), Acc{0});
+        const int64_t used = std::min(limitY, samples);
+        for (int64_t k = 0; k < used; ++k) {
+            const uint8_t* row = sourceBits + (s + (dy * k) / 50) * pitch;
+            const int32_t* column = table.Columns(k);
+            const ZoomColumns::Run inside = table.Inside(k);
+            // The centre pixel keeps its first sample only.
+            const int skip = k > 0 && dy == 0 ? cx : -1;
+            Acc* sum = sums.data() + static_cast<size_t>(inside.begin) * 4;
+            for (int x = inside.begin; x < inside.end; ++x, sum += 4) {
+                if (x == skip) continue;
+                const uint8_t* p = row + static_cast<ptrdiff_t>(column[x]) * Bpp;
+                if (Bpp == 4) {
+                    const Acc a = p[3];
+                    sum[0] += p[0] * a;
+                    sum[1] += p[1] * a;
+                    sum[2] += p[2] * a;
+                    sum[3] += a;
+                } else {
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                }
+            }
+        }
+        uint8_t* out = destinationBits + s * outPitch;
+        const Acc* sum = sums.data();
+        for (int x = 0; x < width; ++x, out += Bpp, sum += 4) {
+            const int dx = x - cx;
+            int64_t n = std::min(limitY, FirstOutsideSample(dx, x, width));
+            if (dx == 0 && dy == 0) n = 1;
+            const Acc count = static_cast<Acc>(n);
+            if (Bpp == 4) {
+                const Acc alpha = sum[3] / count;
+                if (alpha != 0) WriteAlphaMean(out, sum[0], sum[1], sum[2], sum[3]);
+                out[3] = static_cast<uint8_t>(alpha);
+            } else {
+                out[0] = static_cast<uint8_t>(sum[0] / count);
+                out[1] = static_cast<uint8_t>(sum[1] / count);
+                out[2] = static_cast<uint8_t>(sum[2] / count);
+            }
+        }
+    }
+}
+
 template <typename Acc>
-void ZoomBlurImage(const DibImage& source, DibImage& destination, int64_t depth) {
+void ZoomBlurImage(const DibImage& source, DibImage& destination, int64_t depth,
+                   int64_t reach) {
+    const int64_t samples = std::min(depth, reach);
+    if (source.Width() > 0 && samples * source.Width() <= ZoomColumns::kLargest) {
+        const ZoomColumns table(source.Width(), samples);
+        if (source.BitCount() == 32)
+            ZoomBlurRows<Acc, 4>(source, destination, depth, samples, table);
+        else
+            ZoomBlurRows<Acc, 3>(source, destination, depth, samples, table);
+        return;
+    }
     if (source.BitCount() == 32)
         ZoomBlurPixels<Acc, 4>(source, destination, depth);
     else
@@ -287,7 +405,12 @@ void BoxBlurImage(const DibImage& picture, DibImage& output, int64_t offsetX, in
                   int64_t window, ColumnSums<Acc>& sums) {
     const int pw = picture.Width(), ph = picture.Height();
     const int ow = output.Width(), oh = output.Height();
-    const ByteMeanDivisor byArea(static_cast<uint64_t>(window) * static_cast<uint64_t>(window));
+    const uint64_t area = static_cast<uint64_t>(window) * static_cast<uint64_t>(window);
+    const ByteMeanDivisor byArea(area);
+    // With 32-bit sums, a row's window sums (four words a pixel) go to the
+    // row kernel of the best level.
+    std::vector<uint32_t> windowSums(sizeof(Acc) == 4 ? static_cast<size_t>(ow) * 4 : 0);
+    const box_rows::MeansFn means = kMeanKernels.Get();
 
     // Column sums over the window rows of output row 0.
     const Span firstRows = ClipSpan(-offsetY, window, ph);
@@ -317,6 +440,7 @@ void BoxBlurImage(const DibImage& picture, DibImage& output, int64_t offsetX, in
             a += sa[c];
         }
         uint8_t* out = output.Row(y);
+        uint32_t* window32 = windowSums.data();
         int64_t leaving = -1 - offsetX, entering = window - 1 - offsetX;
         for (int x = 0; x < ow; ++x, out += DstBpp, ++leaving, ++entering) {
             if (x > 0) {
@@ -335,13 +459,24 @@ void BoxBlurImage(const DibImage& picture, DibImage& output, int64_t offsetX, in
                     a += sa[c];
                 }
             }
-            if (a != 0) {
-                WriteAlphaMean(out, b, g, r, a);
+            if constexpr (sizeof(Acc) == 4) {
+                // Every sum of the row first, then the row kernel divides.
+                window32[0] = b;
+                window32[1] = g;
+                window32[2] = r;
+                window32[3] = a;
+                window32 += 4;
             } else {
-                out[0] = out[1] = out[2] = 0;
+                if (a != 0) {
+                    WriteAlphaMean(out, b, g, r, a);
+                } else {
+                    out[0] = out[1] = out[2] = 0;
+                }
+                if (DstBpp == 4) out[3] = static_cast<uint8_t>(byArea.Divide(a));
             }
-            if (DstBpp == 4) out[3] = static_cast<uint8_t>(byArea.Divide(a));
         }
+        if constexpr (sizeof(Acc) == 4) means(windowSums.data(), static_cast<size_t>(ow),
+                                              output.Row(y), DstBpp, area);
     }
 }
 
@@ -362,6 +497,20 @@ int RunBoxBlur(const DibImage& picture, DibImage& output, int64_t offsetX, int64
 }
 
 }  // namespace
+
+void box_rows::MeansPlain(const uint32_t* sums, size_t count, uint8_t* out, int step,
+                          uint64_t area) {
+    const ByteMeanDivisor byArea(area);
+    for (size_t i = 0; i < count; ++i, sums += 4, out += step) {
+        const uint32_t a = sums[3];
+        if (a != 0) {
+            WriteAlphaMean(out, sums[0], sums[1], sums[2], a);
+        } else {
+            out[0] = out[1] = out[2] = 0;
+        }
+        if (step == 4) out[3] = static_cast<uint8_t>(byArea.Divide(a));
+    }
+}
 
 // ---------------------------------------------------------------- entries
 
@@ -390,9 +539,9 @@ int ApplyZoomBlur(DibImage* destination, DibImage* source, const FilterRequest* 
         // the picture's size, so the accumulators' range follows from both.
         const int64_t reach = 50 * int64_t{std::max(picture->Width(), picture->Height())} + 50;
         if (static_cast<uint64_t>(std::min(depth, reach)) <= kMaxProductsIn32)
-            ZoomBlurImage<uint32_t>(*picture, *destination, depth);
+            ZoomBlurImage<uint32_t>(*picture, *destination, depth, reach);
         else
-            ZoomBlurImage<uint64_t>(*picture, *destination, depth);
+            ZoomBlurImage<uint64_t>(*picture, *destination, depth, reach);
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -6,7 +6,9 @@
 #include <new>
 
 #include "filters/effects/DropShadow.h"
+#include "filters/effects/EmbossRows.h"
 #include "image/CheckedSize.h"
+#include "image/KernelLevel.h"
 
 namespace kelto {
 namespace {
@@ -112,13 +114,29 @@ void FCPixelEmboss::ApplyToPixel(DibImage& image, int x, int, uint8_t* pixel) {
     EmbossPixel(pixel, pixel + image.BitCount() / 8, SaturatingFactor(depth));
 }
 
+void emboss_rows::EmbossPlain(unsigned char* row, int count, int depth) {
+    for (int i = 0; i < count; ++i, row += 4) EmbossPixel(row, row + 4, depth);
+}
+
+namespace {
+
+const KernelSet<emboss_rows::EmbossFn> kEmbossKernels{
+    emboss_rows::EmbossPlain, KELTO_SSE2_KERNEL(emboss_rows::EmbossSse2), nullptr};
+
+}  // namespace
+
 void FCPixelEmboss::ApplyToRow(DibImage& image, int, int left, int right, uint8_t* row,
                                int step) {
     const int last = image.Width() - 1;
     const int d = SaturatingFactor(depth);
     const int end = std::min(right, last);
     uint8_t* p = row;
-    for (int x = left; x < end; ++x, p += step) EmbossPixel(p, p + step, d);
+    if (step == 4 && end > left) {
+        kEmbossKernels.Get()(p, end - left, d);
+        p += static_cast<ptrdiff_t>(end - left) * 4;
+    } else {
+        for (int x = left; x < end; ++x, p += step) EmbossPixel(p, p + step, d);
+    }
     if (right > last && left <= last) p[0] = p[1] = p[2] = 128;
 }
 
@@ -129,15 +147,12 @@ bool FCPixelMosaic::AcceptsImage(const DibImage& image) {
 }
 
 void FCPixelMosaic::BeginPass(DibImage& image, RECT&) {
-    picture_ = given_;
-    if (given_) return;
     KeepSourceCopy(&image);
     failed_ = image.HasPixels() && !(sourceCopy && sourceCopy->HasPixels());
-    picture_ = sourceCopy.get();
 }
 
 void FCPixelMosaic::WriteBlockColour(int x, int y, uint8_t* pixel) const {
-    const DibImage& picture = *picture_;
+    const DibImage& picture = *sourceCopy;
     const int x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + blockSize, picture.Width()));
     const int y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + blockSize, picture.Height()));
     if (x >= x1 || y >= y1) {

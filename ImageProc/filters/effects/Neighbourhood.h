@@ -33,20 +33,18 @@ public:
     void ApplyToRow(DibImage& image, int y, int left, int right, uint8_t* row, int step);
     // True when the source copy could not be made and nothing was written.
     bool Failed() const { return failed_; }
-    // Blocks are read from picture, which outlives the pass and has the
-    // image's shape, instead of from a copy taken when the pass begins: for
-    // a destination that is not the picture, every pixel of which the pass
-    // writes.
-    void ReadFrom(const DibImage& picture) { given_ = &picture; }
 
     int32_t blockSize;
 
 private:
     void WriteBlockColour(int x, int y, uint8_t* pixel) const;
     bool failed_ = false;
-    const DibImage* given_ = nullptr;    // set by ReadFrom
-    const DibImage* picture_ = nullptr;  // what this pass reads
 };
+
+// The mosaic's result from a separate 32-bit source into a destination of its
+// shape whose rows lie in its buffer, block size at least 1: every pixel the
+// colour of its block, as FCPixelMosaic gives it over a copy of the source.
+void MosaicInto(DibImage& destination, const DibImage& source, int blockSize);
 
 // Each pixel takes the colour of the neighbourhood's most frequent grey level.
 class FCPixelOilPaint final : public FCSinglePixelProcessBase {

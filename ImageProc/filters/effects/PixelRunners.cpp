@@ -108,8 +108,7 @@ int RunMosaicInto(DibImage& destination, const DibImage& source, const EffectVal
     const int blockSize = values[0];
     FCPixelMosaic mosaic(blockSize == 0 ? 1 : blockSize);
     if (!mosaic.AcceptsImage(source)) return CopyInto(destination, source);
-    mosaic.ReadFrom(source);
-    RunPixelFilterAs(destination, mosaic);
+    MosaicInto(destination, source, mosaic.blockSize);
     return 1;
 }
 

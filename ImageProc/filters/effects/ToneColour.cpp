@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "filters/effects/GreyRows.h"
 #include "filters/effects/HueSaturationRows.h"
 #include "image/KernelLevel.h"
 
@@ -101,6 +102,21 @@ FCPixelColorTone::FCPixelColorTone(const uint8_t toneColour[4]) {
         blueTable[i] = static_cast<int32_t>(bgr[0] / 255.0 * i);
     }
 }
+
+void grey_rows::GreyPlain(uint8_t* row, int count) {
+    detail::ForWords(row, count,
+                     [](uint32_t w, int) { return detail::WithGrey(w, detail::GreyOfWord(w)); });
+}
+
+namespace {
+
+const KernelSet<grey_rows::GreyFn> kGreyKernels{grey_rows::GreyPlain,
+                                                KELTO_SSE2_KERNEL(grey_rows::GreySse2),
+                                                KELTO_AVX2_KERNEL(grey_rows::GreyAvx2)};
+
+}  // namespace
+
+void GreyWords(uint8_t* row, int count) { kGreyKernels.Get()(row, count); }
 
 void hue_rows::ScalePixel(uint8_t* p, const HueSaturationScale& scale) {
     Hls hls = RgbToHls(p[0], p[1], p[2]);

@@ -92,14 +92,16 @@ public:
     }
 };
 
+// The grey level of count 32-bit pixels by the row kernel of the best level
+// (GreyRows.h); alpha kept.
+void GreyWords(uint8_t* row, int count);
+
 class FCPixelGrayscale final : public FCSinglePixelProcessBase {
 public:
     void ApplyToPixel(DibImage&, int, int, uint8_t* p) override { Grey(p); }
     void ApplyToRow(DibImage&, int, int left, int right, uint8_t* row, int step) {
         if (step == 4) {
-            detail::ForWords(row, right - left, [](uint32_t w, int) {
-                return detail::WithGrey(w, detail::GreyOfWord(w));
-            });
+            GreyWords(row, right - left);
         } else {
             detail::ForRow(row, right - left, step, Grey);
         }
