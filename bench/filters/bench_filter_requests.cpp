@@ -62,9 +62,7 @@ void BM_HueSaturation(benchmark::State& s) { Request(s, 319, {{3, 40}, {4, 20}})
 void BM_Emboss(benchmark::State& s) { Request(s, 305, {{0, 3}}); }
 void BM_Mosaic(benchmark::State& s) { Request(s, 307, {{0, 8}}); }
 void BM_OilPaint(benchmark::State& s) { Request(s, 308, {{0, 3}}); }
-void BM_GaussBlur(benchmark::State& s) {
-    Request(s, 3, {{0, static_cast<int>(s.range(1))}});
-}
+void BM_GaussBlur(benchmark::State& s) { Request(s, 3, {{0, static_cast<int>(s.range(1))}}); }
 void BM_MotionBlur(benchmark::State& s) { Request(s, 2, {{0, 20}, {3, 0}}); }
 void BM_ZoomBlur(benchmark::State& s) { Request(s, 1, {{0, 20}}); }
 void BM_DropShadow(benchmark::State& s) {
@@ -85,7 +83,11 @@ KELTO_ROW(BM_HueSaturation, 4096);
 KELTO_ROW(BM_Emboss, 2048);
 KELTO_ROW(BM_Mosaic, 2048);
 KELTO_ROW(BM_OilPaint, 1024);
-BENCHMARK(BM_GaussBlur)->Args({2048, 5})->Args({2048, 21})->Args({2048, 61})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussBlur)
+    ->Args({2048, 5})
+    ->Args({2048, 21})
+    ->Args({2048, 61})
+    ->Unit(benchmark::kMillisecond);
 KELTO_ROW(BM_MotionBlur, 2048);
 KELTO_ROW(BM_ZoomBlur, 2048);
 KELTO_ROW(BM_DropShadow, 2048);

@@ -16,8 +16,8 @@ using FastFilters = FastKernelTest;
 constexpr int kWidths[] = {1, 2, 3, 5, 8, 9, 17, 31, 101};
 
 // The request's result in a fresh destination, or in destination when given.
-std::vector<uint8_t> Filtered(DibImage* source, int id, int value3, int value4,
-                              int value0 = 0, DibImage* destination = nullptr) {
+std::vector<uint8_t> Filtered(DibImage* source, int id, int value3, int value4, int value0 = 0,
+                              DibImage* destination = nullptr) {
     FilterRequest request{};
     request.id = id;
     request.value[0] = value0;
@@ -60,9 +60,8 @@ TEST_F(FastFilters, HueSaturationMatchesPlainOnRandomPicturesAndEveryColourKind)
                         ImagePtr source = RandomKernelImage(width, 3, bits, width * 31 + bits);
                         return Filtered(source.get(), 319, scale[0], scale[1]);
                     },
-                    "hue/saturation " + std::to_string(scale[0]) + "/" +
-                        std::to_string(scale[1]) + ", " + std::to_string(bits) + " bits, width " +
-                        std::to_string(width));
+                    "hue/saturation " + std::to_string(scale[0]) + "/" + std::to_string(scale[1]) +
+                        ", " + std::to_string(bits) + " bits, width " + std::to_string(width));
             }
         }
         ExpectSameAtEveryLevel(
@@ -145,9 +144,8 @@ TEST_F(FastFilters, BoxBlursMatchPlainAtEveryWindowAndDepth) {
                 request.value[4] = window;
                 request.value[5] = 5;
                 request.value[6] = -3;
-                EXPECT_EQ(IRImageFitler(destination.get(), source.get(), &request, nullptr,
-                                        nullptr),
-                          1);
+                EXPECT_EQ(
+                    IRImageFitler(destination.get(), source.get(), &request, nullptr, nullptr), 1);
                 return ImageBytes(destination.get());
             },
             "drop shadow, window " + std::to_string(window));

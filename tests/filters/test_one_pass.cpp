@@ -19,11 +19,26 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {300, {}},          {301, {}},           {302, {{0, 100}}},  {302, {{0, -7}}},
-    {303, {}},          {304, {}},           {305, {{0, 3}}},    {305, {{0, -9000}}},
-    {307, {{0, 3}}},    {307, {{0, 0}}},     {307, {{0, 40}}},   {307, {{0, -2}}},
-    {312, {{0, 3}}},    {312, {{0, 0}}},     {313, {}},          {316, {{3, 35}}},
-    {316, {{3, -100}}}, {317, {{3, 60}}},    {317, {{3, -80}}},  {319, {{3, 40}, {4, 20}}},
+    {300, {}},
+    {301, {}},
+    {302, {{0, 100}}},
+    {302, {{0, -7}}},
+    {303, {}},
+    {304, {}},
+    {305, {{0, 3}}},
+    {305, {{0, -9000}}},
+    {307, {{0, 3}}},
+    {307, {{0, 0}}},
+    {307, {{0, 40}}},
+    {307, {{0, -2}}},
+    {312, {{0, 3}}},
+    {312, {{0, 0}}},
+    {313, {}},
+    {316, {{3, 35}}},
+    {316, {{3, -100}}},
+    {317, {{3, 60}}},
+    {317, {{3, -80}}},
+    {319, {{3, 40}, {4, 20}}},
     {319, {{3, -10}, {4, 300}}},
 };
 
@@ -56,13 +71,15 @@ enum class Before { Empty, SameShape, OtherShape };
 
 ImagePtr MakeDestination(Before before, DibImage* source, uint32_t seed) {
     switch (before) {
-        case Before::Empty: return NewImage();
+        case Before::Empty:
+            return NewImage();
         case Before::SameShape: {
             ImagePtr d = NewImage(DIGetWidth(source), DIGetHeight(source), DIGetBitCount(source));
             FillRandom(d.get(), seed);
             return d;
         }
-        case Before::OtherShape: return NewImage(5, 3, 32);
+        case Before::OtherShape:
+            return NewImage(5, 3, 32);
     }
     return nullptr;
 }
@@ -78,22 +95,19 @@ TEST(OnePassFilters, GiveTheBytesOfFilteringACopyInPlace) {
                 const std::vector<uint8_t> sourceBytes = Buffer(source.get());
 
                 ImagePtr reference = CloneImage(source.get());
-                ASSERT_EQ(IRImageFitler(reference.get(), reference.get(), &request, nullptr,
-                                        nullptr),
-                          1);
+                ASSERT_EQ(
+                    IRImageFitler(reference.get(), reference.get(), &request, nullptr, nullptr), 1);
                 for (Before before : {Before::Empty, Before::SameShape, Before::OtherShape}) {
-                    const std::string what = "id " + std::to_string(c.id) + ", " +
-                                             std::to_string(bits) + " bits, " +
-                                             std::to_string(shape.width) + "x" +
-                                             std::to_string(shape.height) + ", destination " +
-                                             std::to_string(static_cast<int>(before));
+                    const std::string what =
+                        "id " + std::to_string(c.id) + ", " + std::to_string(bits) + " bits, " +
+                        std::to_string(shape.width) + "x" + std::to_string(shape.height) +
+                        ", destination " + std::to_string(static_cast<int>(before));
                     ImagePtr destination = MakeDestination(before, source.get(), ++seed);
-                    ASSERT_EQ(IRImageFitler(destination.get(), source.get(), &request, nullptr,
-                                            nullptr),
-                              1)
+                    ASSERT_EQ(
+                        IRImageFitler(destination.get(), source.get(), &request, nullptr, nullptr),
+                        1)
                         << what;
-                    EXPECT_EQ(HeaderBytes(destination.get()), HeaderBytes(reference.get()))
-                        << what;
+                    EXPECT_EQ(HeaderBytes(destination.get()), HeaderBytes(reference.get())) << what;
                     EXPECT_EQ(Buffer(destination.get()), Buffer(reference.get())) << what;
                     EXPECT_EQ(Buffer(source.get()), sourceBytes) << what << ": source changed";
                 }

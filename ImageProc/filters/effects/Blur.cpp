@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "compose/Fill.h"
-#include "filters/effects/BoxMeanRows.h"
+#include "filters/effects/BoxBlurRows.h"
 #include "filters/engine/EffectTable.h"
 #include "image/CheckedSize.h"
 #include "image/KernelLevel.h"
@@ -102,8 +102,14 @@ void WriteAlphaMean(uint8_t* out, Acc b, Acc g, Acc r, Acc a) {
     }
 }
 
-const KernelSet<box_rows::MeansFn> kMeanKernels{box_rows::MeansPlain, nullptr,
-                                                 KELTO_AVX2_KERNEL(box_rows::MeansAvx2)};
+const KernelSet<box_rows::BlurFn> kBlurKernels{box_rows::BlurPlain, nullptr,
+                                                KELTO_AVX2_KERNEL(box_rows::BlurAvx2)};
+
+// The 32-bit kernels of the whole blur need alpha sums and the window's area
+// below 2^24: at most this many picture pixels in a window, and a window side
+// below 4096.
+constexpr uint64_t kMaxPixelsForFastBlur = ((uint64_t{1} << 24) - 1) / 255;  // 65793
+constexpr int64_t kMaxWindowForFastBlur = 4095;
 
 // Accumulators: 32 bits whenever the largest sum of 255 * 255 products fits.
 constexpr uint64_t kMaxProductsIn32 = 0xFFFFFFFFull / (255u * 255u);  // 66051
@@ -405,12 +411,7 @@ void BoxBlurImage(const DibImage& picture, DibImage& output, int64_t offsetX, in
                   int64_t window, ColumnSums<Acc>& sums) {
     const int pw = picture.Width(), ph = picture.Height();
     const int ow = output.Width(), oh = output.Height();
-    const uint64_t area = static_cast<uint64_t>(window) * static_cast<uint64_t>(window);
-    const ByteMeanDivisor byArea(area);
-    // With 32-bit sums, a row's window sums (four words a pixel) go to the
-    // row kernel of the best level.
-    std::vector<uint32_t> windowSums(sizeof(Acc) == 4 ? static_cast<size_t>(ow) * 4 : 0);
-    const box_rows::MeansFn means = kMeanKernels.Get();
+    const ByteMeanDivisor byArea(static_cast<uint64_t>(window) * static_cast<uint64_t>(window));
 
     // Column sums over the window rows of output row 0.
     const Span firstRows = ClipSpan(-offsetY, window, ph);
@@ -440,7 +441,6 @@ void BoxBlurImage(const DibImage& picture, DibImage& output, int64_t offsetX, in
             a += sa[c];
         }
         uint8_t* out = output.Row(y);
-        uint32_t* window32 = windowSums.data();
         int64_t leaving = -1 - offsetX, entering = window - 1 - offsetX;
         for (int x = 0; x < ow; ++x, out += DstBpp, ++leaving, ++entering) {
             if (x > 0) {
@@ -459,24 +459,13 @@ void BoxBlurImage(const DibImage& picture, DibImage& output, int64_t offsetX, in
                     a += sa[c];
                 }
             }
-            if constexpr (sizeof(Acc) == 4) {
-                // Every sum of the row first, then the row kernel divides.
-                window32[0] = b;
-                window32[1] = g;
-                window32[2] = r;
-                window32[3] = a;
-                window32 += 4;
+            if (a != 0) {
+                WriteAlphaMean(out, b, g, r, a);
             } else {
-                if (a != 0) {
-                    WriteAlphaMean(out, b, g, r, a);
-                } else {
-                    out[0] = out[1] = out[2] = 0;
-                }
-                if (DstBpp == 4) out[3] = static_cast<uint8_t>(byArea.Divide(a));
+                out[0] = out[1] = out[2] = 0;
             }
+            if (DstBpp == 4) out[3] = static_cast<uint8_t>(byArea.Divide(a));
         }
-        if constexpr (sizeof(Acc) == 4) means(windowSums.data(), static_cast<size_t>(ow),
-                                              output.Row(y), DstBpp, area);
     }
 }
 
@@ -498,18 +487,9 @@ int RunBoxBlur(const DibImage& picture, DibImage& output, int64_t offsetX, int64
 
 }  // namespace
 
-void box_rows::MeansPlain(const uint32_t* sums, size_t count, uint8_t* out, int step,
-                          uint64_t area) {
-    const ByteMeanDivisor byArea(area);
-    for (size_t i = 0; i < count; ++i, sums += 4, out += step) {
-        const uint32_t a = sums[3];
-        if (a != 0) {
-            WriteAlphaMean(out, sums[0], sums[1], sums[2], a);
-        } else {
-            out[0] = out[1] = out[2] = 0;
-        }
-        if (step == 4) out[3] = static_cast<uint8_t>(byArea.Divide(a));
-    }
+void box_rows::BlurPlain(const DibImage& picture, DibImage& output, int64_t offsetX,
+                         int64_t offsetY, int64_t window) {
+    RunBoxBlur<uint32_t>(picture, output, offsetX, offsetY, window);
 }
 
 // ---------------------------------------------------------------- entries
@@ -635,6 +615,11 @@ int AlphaBoxBlurClipped(const DibImage& picture, DibImage& output, int64_t offse
         // The largest sum covers min(window, size) columns and rows of bytes.
         const uint64_t cols = static_cast<uint64_t>(std::min<int64_t>(window, picture.Width()));
         const uint64_t rows = static_cast<uint64_t>(std::min<int64_t>(window, picture.Height()));
+        if (source->BitCount() == 32 && cols * rows <= kMaxPixelsForFastBlur &&
+            window <= kMaxWindowForFastBlur) {
+            kBlurKernels.Get()(*source, output, offsetX, offsetY, window);
+            return 1;
+        }
         if (cols * rows <= kMaxProductsIn32)
             return RunBoxBlur<uint32_t>(*source, output, offsetX, offsetY, window);
         return RunBoxBlur<uint64_t>(*source, output, offsetX, offsetY, window);

@@ -10,9 +10,9 @@ namespace {
 // Blue + green + red of each pixel word.
 __m128i ChannelSums(__m128i words) {
     const __m128i low = _mm_set1_epi32(0xFF);
-    return _mm_add_epi32(_mm_add_epi32(_mm_and_si128(words, low),
-                                       _mm_and_si128(_mm_srli_epi32(words, 8), low)),
-                         _mm_and_si128(_mm_srli_epi32(words, 16), low));
+    return _mm_add_epi32(
+        _mm_add_epi32(_mm_and_si128(words, low), _mm_and_si128(_mm_srli_epi32(words, 8), low)),
+        _mm_and_si128(_mm_srli_epi32(words, 16), low));
 }
 
 }  // namespace
@@ -41,7 +41,8 @@ void EmbossSse2(unsigned char* row, int count, int depth) {
         __m128i levels = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
         levels = _mm_unpacklo_epi8(levels, levels);
         levels = _mm_unpacklo_epi16(levels, levels);
-        const __m128i out = _mm_or_si128(_mm_and_si128(here, alpha), _mm_andnot_si128(alpha, levels));
+        const __m128i out =
+            _mm_or_si128(_mm_and_si128(here, alpha), _mm_andnot_si128(alpha, levels));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
     }
     EmbossPlain(row + 4 * i, count - i, depth);

@@ -93,7 +93,8 @@ void ScaleLanes(uint8_t* p, int step, const HueSaturationScale& scale) {
 
 void ScaleRowInLanes(uint8_t* row, int count, int step, const HueSaturationScale& scale) {
     int done = 0;
-    for (; done + kLanes <= count; done += kLanes, row += kLanes * step) ScaleLanes(row, step, scale);
+    for (; done + kLanes <= count; done += kLanes, row += kLanes * step)
+        ScaleLanes(row, step, scale);
     for (; done < count; ++done, row += step) hue_rows::ScalePixel(row, scale);
 }
 

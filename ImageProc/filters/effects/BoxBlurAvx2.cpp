@@ -1,0 +1,137 @@
+// The box blur at the AVX2 level, for 32-bit pictures whose window sums stay
+// below 2^24 (BoxBlurRows.h). Column sums are kept four words a column (blue,
+// green and red weighted by alpha, then alpha), so that one vector adds a
+// pixel; each output row takes its window sums as differences of prefix sums
+// of the column sums; each quotient is estimated in single precision and made
+// exact by its remainder.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "filters/effects/BoxBlurRows.h"
+
+namespace kelto {
+namespace box_rows {
+namespace {
+
+// Adds (Add) or subtracts one picture row's weighted pixels to the column sums.
+template <bool Add>
+void UpdateColumns(const uint8_t* row, int width, uint32_t* sums) {
+    const __m256i ones = _mm256_set1_epi32(1);
+    int c = 0;
+    for (; c + 2 <= width; c += 2, row += 8, sums += 8) {
+        __m128i pair;
+        __builtin_memcpy(&pair, row, 8);
+        const __m256i pixels = _mm256_cvtepu8_epi32(pair);
+        // (alpha, alpha, alpha, 1) for each pixel.
+        const __m256i weights = _mm256_blend_epi32(_mm256_shuffle_epi32(pixels, 0xFF), ones, 0x88);
+        const __m256i weighted = _mm256_mullo_epi32(pixels, weights);
+        __m256i* at = reinterpret_cast<__m256i*>(sums);
+        const __m256i old = _mm256_loadu_si256(at);
+        _mm256_storeu_si256(
+            at, Add ? _mm256_add_epi32(old, weighted) : _mm256_sub_epi32(old, weighted));
+    }
+    if (c < width) {
+        const uint32_t a = row[3];
+        const uint32_t w[4] = {row[0] * a, row[1] * a, row[2] * a, a};
+        for (int k = 0; k < 4; ++k) sums[k] = Add ? sums[k] + w[k] : sums[k] - w[k];
+    }
+}
+
+// Unsigned words as single-precision values, within one rounding.
+__m256 UnsignedToFloat(__m256i v) {
+    const __m256i high = _mm256_srli_epi32(v, 31);
+    const __m256 low = _mm256_cvtepi32_ps(_mm256_and_si256(v, _mm256_set1_epi32(INT32_MAX)));
+    return _mm256_add_ps(low,
+                         _mm256_mul_ps(_mm256_cvtepi32_ps(high), _mm256_set1_ps(2147483648.0f)));
+}
+
+// Two pixels' window sums (blue, green, red, alpha each) to their bytes:
+// colours floor(sum / alpha), 0 where alpha is 0, and alpha floor(alpha / area).
+// Every divisor is below 2^24 and so exact in single precision; the estimate
+// of n / d is within 2^-14 of it, its truncation the quotient or one off, and
+// the remainder n - q d (exact in 32-bit words) says which.
+__m256i Means(__m256i sums, __m256i area) {
+    const __m256i divisors = _mm256_blend_epi32(_mm256_shuffle_epi32(sums, 0xFF), area, 0x88);
+    const __m256 estimate = _mm256_div_ps(UnsignedToFloat(sums), _mm256_cvtepi32_ps(divisors));
+    __m256i q = _mm256_cvttps_epi32(estimate);
+    const __m256i r = _mm256_sub_epi32(sums, _mm256_mullo_epi32(q, divisors));
+    // r < 0: one less; r >= d: one more (each compare yields -1 where it holds).
+    const __m256i zero = _mm256_setzero_si256();
+    q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(zero, r));
+    q = _mm256_sub_epi32(q,
+                         _mm256_cmpgt_epi32(r, _mm256_sub_epi32(divisors, _mm256_set1_epi32(1))));
+    return _mm256_andnot_si256(_mm256_cmpeq_epi32(divisors, zero), q);
+}
+
+// The window sums of one output pixel: prefix[hi] - prefix[lo], four words.
+__m128i WindowAt(const uint32_t* prefix, int64_t x, int64_t offsetX, int64_t window, int64_t pw) {
+    const int64_t lo = std::min(std::max<int64_t>(x - offsetX, 0), pw);
+    const int64_t hi = std::min(std::max<int64_t>(x - offsetX + window, 0), pw);
+    const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix + 4 * hi));
+    const __m128i bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix + 4 * lo));
+    return _mm_sub_epi32(top, bottom);
+}
+
+// One output row of Step-byte pixels from the prefix sums of the column sums.
+template <int Step>
+void WriteRow(uint8_t* out, int ow, const uint32_t* prefix, int64_t offsetX, int64_t window,
+              int64_t pw, __m256i area) {
+    for (int x = 0; x < ow; x += 2, out += 2 * Step) {
+        const __m128i first = WindowAt(prefix, x, offsetX, window, pw);
+        const __m128i second = x + 1 < ow ? WindowAt(prefix, x + 1, offsetX, window, pw) : first;
+        const __m256i q = Means(_mm256_set_m128i(second, first), area);
+        // Words 0 .. 255: two saturating packs make the bytes of each half.
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(q, q), q);
+        const uint32_t low = static_cast<uint32_t>(_mm256_cvtsi256_si32(bytes));
+        __builtin_memcpy(out, &low, Step);
+        if (x + 1 < ow) {
+            const uint32_t high =
+                static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
+            __builtin_memcpy(out + Step, &high, Step);
+        }
+    }
+}
+
+}  // namespace
+
+void BlurAvx2(const DibImage& picture, DibImage& output, int64_t offsetX, int64_t offsetY,
+              int64_t window) {
+    const int pw = picture.Width(), ph = picture.Height();
+    const int ow = output.Width(), oh = output.Height();
+    const int step = output.BitCount() / 8;
+    std::vector<uint32_t> columns(static_cast<size_t>(pw) * 4 + 4);
+    std::vector<uint32_t> prefix(static_cast<size_t>(pw) * 4 + 4);
+    const __m256i area = _mm256_set1_epi32(static_cast<int32_t>(window * window));
+
+    const int64_t firstTop = std::max<int64_t>(-offsetY, 0);
+    const int64_t firstEnd = std::min<int64_t>(window - offsetY, ph);
+    for (int64_t y = firstTop; y < firstEnd; ++y)
+        UpdateColumns<true>(picture.Row(static_cast<int>(y)), pw, columns.data());
+
+    for (int y = 0; y < oh; ++y) {
+        if (y > 0) {
+            const int64_t leaving = y - 1 - offsetY, entering = y - offsetY + window - 1;
+            if (leaving >= 0 && leaving < ph)
+                UpdateColumns<false>(picture.Row(static_cast<int>(leaving)), pw, columns.data());
+            if (entering >= 0 && entering < ph)
+                UpdateColumns<true>(picture.Row(static_cast<int>(entering)), pw, columns.data());
+        }
+        // Prefix sums, modulo 2^32: every difference taken is a true sum below 2^32.
+        __m128i running = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix.data()), running);
+        for (int c = 0; c < pw; ++c) {
+            running = _mm_add_epi32(
+                running, _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.data() + 4 * c)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix.data() + 4 * (c + 1)), running);
+        }
+        if (step == 4)
+            WriteRow<4>(output.Row(y), ow, prefix.data(), offsetX, window, pw, area);
+        else
+            WriteRow<3>(output.Row(y), ow, prefix.data(), offsetX, window, pw, area);
+    }
+}
+
+}  // namespace box_rows
+}  // namespace kelto
