@@ -25,12 +25,14 @@ for object in $(find build/ImageProc -name '*Avx2.cpp.o'); do
   fi
 done
 
-# The plain loops alone (no SIMD kernels): the compositing and geometry suites
-# pass on them too.
+# The plain loops alone (no SIMD kernels): the compositing, geometry and
+# filter kernel suites pass on them too.
+plain_filter_tests="test_filter_tone_colour test_filter_one_pass test_effects_blur test_effects_neighbourhood"
 cmake -S . -B build-plain -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELTO_PLAIN_KERNELS=ON
-cmake --build build-plain -j "$jobs" --target test_compose test_geometry
+cmake --build build-plain -j "$jobs" --target test_compose test_geometry $plain_filter_tests
 build-plain/tests/compose/test_compose --gtest_brief=1
 build-plain/tests/geometry/test_geometry --gtest_brief=1
+for t in $plain_filter_tests; do build-plain/tests/filters/$t --gtest_brief=1; done
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTO_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"

@@ -110,6 +110,24 @@ TEST_F(FastFilters, GreyAndEmbossMatchPlainAtEveryWidth) {
         "grey of every level");
 }
 
+TEST_F(FastFilters, MotionBlurMatchesPlainInBothDirections) {
+    for (const int bits : {24, 32}) {
+        for (const int width : {3, 4, 9, 31, 101}) {
+            for (const int depth : {2, 3, 7, 20, 50, 5000}) {
+                for (const int direction : {0, 1}) {
+                    ExpectSameAtEveryLevel(
+                        [&] {
+                            ImagePtr source = RandomKernelImage(width, 4, bits, width + depth);
+                            return Filtered(source.get(), 2, direction, 0, depth);
+                        },
+                        "motion blur " + std::to_string(depth) + " direction " +
+                            std::to_string(direction) + ", " + Shape(width, 4, bits));
+                }
+            }
+        }
+    }
+}
+
 // The box blur through its request (either source depth, into a 32-bit or a
 // 24-bit destination) and through the drop shadow, whose blur window may be
 // far larger than the picture.

@@ -8,6 +8,7 @@
 
 #include "compose/Fill.h"
 #include "filters/effects/BoxBlurRows.h"
+#include "filters/effects/MotionRows.h"
 #include "filters/engine/EffectTable.h"
 #include "image/CheckedSize.h"
 #include "image/KernelLevel.h"
@@ -102,7 +103,8 @@ void WriteAlphaMean(uint8_t* out, Acc b, Acc g, Acc r, Acc a) {
     }
 }
 
-const KernelSet<box_rows::BlurFn> kBlurKernels{box_rows::BlurPlain, nullptr,
+// No plain member: at the plain level the row loops below run.
+const KernelSet<box_rows::BlurFn> kBlurKernels{nullptr, nullptr,
                                                 KELTO_AVX2_KERNEL(box_rows::BlurAvx2)};
 
 // The 32-bit kernels of the whole blur need alpha sums and the window's area
@@ -347,17 +349,36 @@ void MotionBlurRow(uint8_t* start, ptrdiff_t step, int width, int d,
     }
 }
 
+const KernelSet<motion_rows::MotionRowFn> kMotionKernels{
+    motion_rows::MotionRowPlain, KELTO_SSE2_KERNEL(motion_rows::MotionRowSse2), nullptr};
+
 template <typename Acc, int Bpp>
 void MotionBlurImage(DibImage& image, int d, bool leftward) {
     const int width = image.Width();
     const ByteMeanDivisor byWindow(static_cast<uint64_t>(d));
     const ptrdiff_t step = leftward ? -Bpp : Bpp;
+    // 32-bit pixels with a window the multiply and shift divides by go to the
+    // row kernel of the best level.
+    const bool kernelRows =
+        sizeof(Acc) == 4 && Bpp == 4 && static_cast<uint64_t>(d) <= ByteMeanDivisor::kLargest;
+    const motion_rows::MotionRowFn kernel = kMotionKernels.Get();
     for (int y = 0; y < image.Height(); ++y) {
         uint8_t* row = image.Row(y);
         uint8_t* start = leftward ? row + static_cast<ptrdiff_t>(width - 1) * Bpp : row;
-        MotionBlurRow<Acc, Bpp>(start, step, width, d, byWindow);
+        if (kernelRows)
+            kernel(start, step, width, d);
+        else
+            MotionBlurRow<Acc, Bpp>(start, step, width, d, byWindow);
     }
 }
+
+}  // namespace
+
+void motion_rows::MotionRowPlain(uint8_t* start, ptrdiff_t step, int width, int d) {
+    MotionBlurRow<uint32_t, 4>(start, step, width, d, ByteMeanDivisor(static_cast<uint64_t>(d)));
+}
+
+namespace {
 
 // ---------------------------------------------------------- alpha box blur
 
@@ -487,10 +508,6 @@ int RunBoxBlur(const DibImage& picture, DibImage& output, int64_t offsetX, int64
 
 }  // namespace
 
-void box_rows::BlurPlain(const DibImage& picture, DibImage& output, int64_t offsetX,
-                         int64_t offsetY, int64_t window) {
-    RunBoxBlur<uint32_t>(picture, output, offsetX, offsetY, window);
-}
 
 // ---------------------------------------------------------------- entries
 
@@ -615,9 +632,27 @@ int AlphaBoxBlurClipped(const DibImage& picture, DibImage& output, int64_t offse
         // The largest sum covers min(window, size) columns and rows of bytes.
         const uint64_t cols = static_cast<uint64_t>(std::min<int64_t>(window, picture.Width()));
         const uint64_t rows = static_cast<uint64_t>(std::min<int64_t>(window, picture.Height()));
-        if (source->BitCount() == 32 && cols * rows <= kMaxPixelsForFastBlur &&
+        const box_rows::BlurFn fast = kBlurKernels.Get();
+        if (fast && source->BitCount() == 32 && cols * rows <= kMaxPixelsForFastBlur &&
             window <= kMaxWindowForFastBlur) {
-            kBlurKernels.Get()(*source, output, offsetX, offsetY, window);
+            const size_t words = static_cast<size_t>(source->Width()) * 4 + 4;
+            std::vector<uint32_t> columns(words), prefix(words);
+            const int ph = source->Height(), oh = output.Height();
+            const box_rows::BlurRows plan{source->Bits() + int64_t{ph - 1} * source->Pitch(),
+                                          source->RowStep(),
+                                          source->Width(),
+                                          ph,
+                                          output.Bits() + int64_t{oh - 1} * output.Pitch(),
+                                          output.RowStep(),
+                                          output.Width(),
+                                          oh,
+                                          output.BitCount() / 8,
+                                          offsetX,
+                                          offsetY,
+                                          window,
+                                          columns.data(),
+                                          prefix.data()};
+            fast(plan);
             return 1;
         }
         if (cols * rows <= kMaxProductsIn32)

@@ -6,9 +6,6 @@
 // exact by its remainder.
 #include <immintrin.h>
 
-#include <algorithm>
-#include <vector>
-
 #include "filters/effects/BoxBlurRows.h"
 
 namespace kelto {
@@ -65,10 +62,12 @@ __m256i Means(__m256i sums, __m256i area) {
     return _mm256_andnot_si256(_mm256_cmpeq_epi32(divisors, zero), q);
 }
 
+int64_t Clamp(int64_t v, int64_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+
 // The window sums of one output pixel: prefix[hi] - prefix[lo], four words.
 __m128i WindowAt(const uint32_t* prefix, int64_t x, int64_t offsetX, int64_t window, int64_t pw) {
-    const int64_t lo = std::min(std::max<int64_t>(x - offsetX, 0), pw);
-    const int64_t hi = std::min(std::max<int64_t>(x - offsetX + window, 0), pw);
+    const int64_t lo = Clamp(x - offsetX, pw);
+    const int64_t hi = Clamp(x - offsetX + window, pw);
     const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix + 4 * hi));
     const __m128i bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix + 4 * lo));
     return _mm_sub_epi32(top, bottom);
@@ -96,40 +95,36 @@ void WriteRow(uint8_t* out, int ow, const uint32_t* prefix, int64_t offsetX, int
 
 }  // namespace
 
-void BlurAvx2(const DibImage& picture, DibImage& output, int64_t offsetX, int64_t offsetY,
-              int64_t window) {
-    const int pw = picture.Width(), ph = picture.Height();
-    const int ow = output.Width(), oh = output.Height();
-    const int step = output.BitCount() / 8;
-    std::vector<uint32_t> columns(static_cast<size_t>(pw) * 4 + 4);
-    std::vector<uint32_t> prefix(static_cast<size_t>(pw) * 4 + 4);
-    const __m256i area = _mm256_set1_epi32(static_cast<int32_t>(window * window));
+void BlurAvx2(const BlurRows& b) {
+    const int pw = b.pictureWidth, ph = b.pictureHeight;
+    const __m256i area = _mm256_set1_epi32(static_cast<int32_t>(b.window * b.window));
+    auto pictureRow = [&](int64_t y) { return b.picture + y * b.pictureStep; };
 
-    const int64_t firstTop = std::max<int64_t>(-offsetY, 0);
-    const int64_t firstEnd = std::min<int64_t>(window - offsetY, ph);
-    for (int64_t y = firstTop; y < firstEnd; ++y)
-        UpdateColumns<true>(picture.Row(static_cast<int>(y)), pw, columns.data());
+    const int64_t firstEnd = Clamp(b.window - b.offsetY, ph);
+    for (int64_t y = Clamp(-b.offsetY, ph); y < firstEnd; ++y)
+        UpdateColumns<true>(pictureRow(y), pw, b.columns);
 
-    for (int y = 0; y < oh; ++y) {
+    for (int y = 0; y < b.outputHeight; ++y) {
         if (y > 0) {
-            const int64_t leaving = y - 1 - offsetY, entering = y - offsetY + window - 1;
+            const int64_t leaving = y - 1 - b.offsetY, entering = y - b.offsetY + b.window - 1;
             if (leaving >= 0 && leaving < ph)
-                UpdateColumns<false>(picture.Row(static_cast<int>(leaving)), pw, columns.data());
+                UpdateColumns<false>(pictureRow(leaving), pw, b.columns);
             if (entering >= 0 && entering < ph)
-                UpdateColumns<true>(picture.Row(static_cast<int>(entering)), pw, columns.data());
+                UpdateColumns<true>(pictureRow(entering), pw, b.columns);
         }
         // Prefix sums, modulo 2^32: every difference taken is a true sum below 2^32.
         __m128i running = _mm_setzero_si128();
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix.data()), running);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.prefix), running);
         for (int c = 0; c < pw; ++c) {
             running = _mm_add_epi32(
-                running, _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.data() + 4 * c)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix.data() + 4 * (c + 1)), running);
+                running, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.columns + 4 * c)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(b.prefix + 4 * (c + 1)), running);
         }
-        if (step == 4)
-            WriteRow<4>(output.Row(y), ow, prefix.data(), offsetX, window, pw, area);
+        uint8_t* out = b.output + y * b.outputStep;
+        if (b.outputBytesPerPixel == 4)
+            WriteRow<4>(out, b.outputWidth, b.prefix, b.offsetX, b.window, pw, area);
         else
-            WriteRow<3>(output.Row(y), ow, prefix.data(), offsetX, window, pw, area);
+            WriteRow<3>(out, b.outputWidth, b.prefix, b.offsetX, b.window, pw, area);
     }
 }
 

@@ -1,24 +1,34 @@
-// Whole-picture kernels of the box blur (Blur.h's AlphaBoxBlurClipped). The
-// plain loops live in Blur.cpp; a fast kernel gives their bytes.
+// The box blur of 32-bit pictures by a fast kernel over whole pictures
+// (Blur.h's AlphaBoxBlurClipped). The plain loops in Blur.cpp are the
+// reference: the kernel gives their bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-
-#include "image/DibImage.h"
 
 namespace kelto {
 namespace box_rows {
 
-// The blur of a 32-bit picture into a 24- or 32-bit output whose window sums
-// of alpha stay below 2^24 (at most 65793 pixels of the picture in a window)
-// and whose window area is below 2^24.
-using BlurFn = void (*)(const DibImage& picture, DibImage& output, int64_t offsetX, int64_t offsetY,
-                        int64_t window);
+// Row y of the picture is at picture + y * pictureStep, of the output likewise.
+// The picture is 32-bit; the output 24- or 32-bit. Window sums of alpha stay
+// below 2^24 (at most 65793 picture pixels in a window) and the window's
+// area is below 2^24. columns and prefix hold 4 * pictureWidth + 4 words
+// each, columns zeroed.
+struct BlurRows {
+    const uint8_t* picture;
+    ptrdiff_t pictureStep;
+    int pictureWidth, pictureHeight;
+    uint8_t* output;
+    ptrdiff_t outputStep;
+    int outputWidth, outputHeight, outputBytesPerPixel;
+    int64_t offsetX, offsetY, window;
+    uint32_t* columns;
+    uint32_t* prefix;
+};
 
-void BlurPlain(const DibImage& picture, DibImage& output, int64_t offsetX, int64_t offsetY,
-               int64_t window);
-void BlurAvx2(const DibImage& picture, DibImage& output, int64_t offsetX, int64_t offsetY,
-              int64_t window);
+using BlurFn = void (*)(const BlurRows& rows);
+
+void BlurAvx2(const BlurRows& rows);
 
 }  // namespace box_rows
 }  // namespace kelto

@@ -118,6 +118,23 @@ int ConvertToGray8(DibImage* image) {
     return 1;
 }
 
+namespace {
+
+// The mask of a 32-bit shadow: AlphaToGray24 and then ConvertToGray8, whose
+// level (a + a + a) / 3 is the alpha a itself, in one pass.
+bool AlphaToGray8(const DibImage& shadow, DibImage& mask) {
+    const int width = shadow.Width(), height = shadow.Height();
+    if (!mask.SetContent(width, height, 8) || !mask.HasPixels()) return false;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = shadow.Row(y);
+        uint8_t* out = mask.Row(y);
+        for (int x = 0; x < width; ++x) out[x] = in[4 * x + 3];
+    }
+    return true;
+}
+
+}  // namespace
+
 int ApplyMaskAlpha(DibImage* destination, const DibImage* mask, int x, int y, int width,
                    int height, int maskX, int maskY, int percent) {
     if (!destination || !mask || !HasDepth(*mask, 8) || maskX < 0 || maskY < 0) return 0;
@@ -141,13 +158,17 @@ int ApplyMaskAlpha(DibImage* destination, const DibImage* mask, int x, int y, in
     // An empty width leaves the mask origin possibly far outside the mask, so
     // no row address is formed for it.
     if (h <= 0 || w <= 0) return 1;
+    // The scaled level of each mask level, once. 64 bits: any percent keeps
+    // the product exact before the low byte is taken.
+    uint8_t scaled[256];
+    for (int level = 0; level < 256; ++level)
+        scaled[level] = static_cast<uint8_t>(int64_t{level} * percent / 100);
     for (int64_t j = 0; j < h; ++j) {
         const uint8_t* levels = mask->PixelAddress(static_cast<int>(mx), static_cast<int>(my + j));
         uint8_t* out =
             destination->PixelAddress(static_cast<int>(left), static_cast<int>(top + j));
         for (int64_t i = 0; i < w; ++i, out += 4) {
-            // 64 bits: any percent keeps the product exact before the low byte is taken.
-            const uint8_t v = static_cast<uint8_t>(int64_t{levels[i]} * percent / 100);
+            const uint8_t v = scaled[levels[i]];
             if (v == 0) out[0] = out[1] = out[2] = 0;
             out[3] = v;
         }
@@ -170,7 +191,7 @@ int ApplyDropShadow(DibImage* destination, DibImage* source, const FilterRequest
         std::unique_ptr<DibImage> mask = NewImage();
         if (!picture || !shadow || !mask || !shadow->CopyFrom(*picture)) return 0;
         if (!BuildShadowImage(*shadow, params.blur)) return 0;
-        if (!AlphaToGray24(shadow.get(), mask.get()) || !ConvertToGray8(mask.get())) return 0;
+        if (!AlphaToGray8(*shadow, *mask)) return 0;
 
         const int64_t half = std::max(params.blur, 2) / 2;
         const int64_t canvasWidth = CanvasExtent(picture->Width(), params.offsetX, half);
