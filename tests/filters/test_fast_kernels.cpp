@@ -110,6 +110,17 @@ TEST_F(FastFilters, GreyAndEmbossMatchPlainAtEveryWidth) {
         "grey of every level");
 }
 
+TEST_F(FastFilters, QuarterTurnMatchesPlainAroundTheTileAndBlockSizes) {
+    for (const int width : {1, 3, 4, 5, 31, 33, 67})
+        for (const int height : {1, 4, 7, 32, 37})
+            ExpectSameAtEveryLevel(
+                [&] {
+                    ImagePtr source = RandomKernelImage(width, height, 32, width * height);
+                    return Filtered(source.get(), 313, 0, 0);
+                },
+                "quarter turn, " + Shape(width, height, 32));
+}
+
 TEST_F(FastFilters, MotionBlurMatchesPlainInBothDirections) {
     for (const int bits : {24, 32}) {
         for (const int width : {3, 4, 9, 31, 101}) {

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "filters/effects/TurnRows.h"
+#include "image/KernelLevel.h"
+
 namespace kelto {
 namespace {
 
@@ -148,6 +151,9 @@ void TurnTiles(DibImage& destination, const DibImage& source) {
     }
 }
 
+const KernelSet<turn_rows::TurnFn> kTurnKernels{
+    turn_rows::TurnPlain, KELTO_SSE2_KERNEL(turn_rows::TurnSse2), nullptr};
+
 }  // namespace
 
 void FlipVerticalInto(DibImage& destination, const DibImage& source) {
@@ -180,10 +186,27 @@ void Rotate90Into(DibImage& destination, const DibImage& source) {
     // A square keeps the buffer, and with it the bytes after each row's pixels.
     if (width == height)
         for (int y = 0; y < height; ++y) CopyRowPadding(destination, source, y);
-    if (bitCount == 32)
-        TurnTiles<4>(destination, source);
-    else
+    if (bitCount == 32) {
+        const turn_rows::TurnRows rows{source.Row(0), source.RowStep(), destination.Row(0),
+                                       destination.RowStep(), destination.Width(),
+                                       destination.Height()};
+        kTurnKernels.Get()(rows);
+    } else {
         TurnTiles<3>(destination, source);
+    }
+}
+
+void turn_rows::TurnPlain(const TurnRows& t) {
+    for (int ty = 0; ty < t.height; ty += kTurnTile) {
+        const int yEnd = std::min(t.height, ty + kTurnTile);
+        for (int tx = 0; tx < t.width; tx += kTurnTile) {
+            const int xEnd = std::min(t.width, tx + kTurnTile);
+            for (int y = ty; y < yEnd; ++y)
+                for (int x = tx; x < xEnd; ++x)
+                    std::memcpy(t.destination + y * t.destinationStep + 4 * x,
+                                t.source + (t.width - 1 - x) * t.sourceStep + 4 * y, 4);
+        }
+    }
 }
 
 FCPixelWhirlPinch::FCPixelWhirlPinch(double whirlAngle, double pinchFraction) {

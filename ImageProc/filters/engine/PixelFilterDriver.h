@@ -68,15 +68,17 @@ void RunPixelFilterAs(DibImage& image, Filter& filter) {
 // The pass of a row-local filter (each pixel's result reads nothing but its own
 // row, and its hooks read no pixels) from a separate source into a destination
 // of the source's shape whose rows lie in its buffer: each source row is copied
-// and filtered while it is in the cache, rows from the top. The bytes are those
-// of copying the whole source first and running RunPixelFilterAs on the copy.
+// and filtered while it is in the cache, rows in the order of memory (the
+// bottom row first; a row-local result does not depend on the order). The
+// bytes are those of copying the whole source first and running
+// RunPixelFilterAs on the copy.
 template <class Filter>
 void RunRowFilterInto(DibImage& destination, const DibImage& source, Filter& filter) {
     RECT pass;
     const bool runs = detail::BeginFilterPass(destination, filter, pass);
     const size_t pitch = static_cast<size_t>(destination.Pitch());
     const int step = destination.BitCount() / 8;
-    for (int y = 0; y < destination.Height(); ++y) {
+    for (int y = destination.Height() - 1; y >= 0; --y) {
         std::memcpy(destination.Row(y), source.Row(y), pitch);
         if (runs && y >= pass.top && y < pass.bottom)
             detail::FilterPassRow(destination, filter, pass, y,
