@@ -145,7 +145,9 @@ template <class Pixel, class Inside>
 struct Sampling {
     rotate_rows::InteriorFn interior;  // null: every pixel on its own
     Pixel pixel;                       // pixel(view, x, y, out)
-    Inside inside;                     // inside(view, x, y)
+    Inside inside;                     // inside(view, x, y): the interior kernel's pixels
+    Inside covers;                     // covers(view, x, y): pixels not set to outside
+    uint32_t outside;                  // what the others are set to
     double loX, hiX, loY, hiY;
 };
 
@@ -195,9 +197,20 @@ int Rotate(DibImage& destination, const DibImage& source, int angle,
                         &first[r], &end[r]);
             }
             uint8_t* out = rotated.Row(i);
-            for (int32_t j = 0; j < first[r]; ++j)
+            // The pixels that sample the source at all form one run too, around
+            // the interior run: beyond it every pixel is the outside value.
+            int32_t from = 0, to = width;
+            if (first[r] < end[r])
+                InsideRun(
+                    width, first[r], end[r],
+                    [&](int32_t j) { return sampling.covers(view, tx[j] + rowX, ty[j] + rowY); },
+                    &from, &to);
+            uint32_t* words = reinterpret_cast<uint32_t*>(out);
+            std::fill(words, words + from, sampling.outside);
+            std::fill(words + to, words + width, sampling.outside);
+            for (int32_t j = from; j < first[r]; ++j)
                 sampling.pixel(view, tx[j] + rowX, ty[j] + rowY, out + 4 * j);
-            for (int32_t j = std::max(first[r], end[r]); j < width; ++j)
+            for (int32_t j = std::max(from, end[r]); j < to; ++j)
                 sampling.pixel(view, tx[j] + rowX, ty[j] + rowY, out + 4 * j);
         }
         if (!sampling.interior) continue;
@@ -293,23 +306,39 @@ bool MakeRotationFrame(int sourceWidth, int sourceHeight, int angle, RotationFra
 // The samplers go in as closures, which the compiler inlines into the loops.
 template <class Pixel, class Inside>
 Sampling<Pixel, Inside> MakeSampling(rotate_rows::InteriorFn interior, Pixel pixel, Inside inside,
-                                     double lo) {
-    return {interior, pixel, inside, lo, 0, lo, 0};
+                                     Inside covers, uint32_t outside, double lo) {
+    return {interior, pixel, inside, covers, outside, lo, 0, lo, 0};
 }
 
+// The turn's test of a position: which of the two predicates of a sampler.
+enum class Test { Interior, Covers };
+
 int RotateNearest(DibImage& destination, const DibImage& source, int angle) {
+    // Every position inside gives a source pixel: both tests are one.
+    const auto test = [](const SourceView& view, double x, double y) {
+        return NearestInside(view, x, y);
+    };
     const auto sampling = MakeSampling(
         kNearestInterior.Get(),
         [](const SourceView& view, double x, double y, uint8_t* out) { NearestPixel(view, x, y, out); },
-        [](const SourceView& view, double x, double y) { return NearestInside(view, x, y); }, -1.5);
+        test, test, kTransparentWhite, -1.5);
     return RotateWithin(destination, source, angle, sampling, 0.5);
 }
 
 int RotateSmooth(DibImage& destination, const DibImage& source, int angle) {
+    // Positions off the picture give opaque white; those inside but at an
+    // edge blend fewer neighbours and stay with the per-pixel loop.
+    const auto test = [](Test kind) {
+        return [kind](const SourceView& view, double x, double y) {
+            return kind == Test::Interior
+                       ? SmoothInterior(view, x, y)
+                       : !LocateSpot(view, static_cast<float>(x), static_cast<float>(y)).outside;
+        };
+    };
     const auto sampling = MakeSampling(
         kSmoothInterior.Get(),
         [](const SourceView& view, double x, double y, uint8_t* out) { SmoothPixel(view, x, y, out); },
-        [](const SourceView& view, double x, double y) { return SmoothInterior(view, x, y); }, 0.0);
+        test(Test::Interior), test(Test::Covers), 0xFFFFFFFFu, 0.0);
     return RotateWithin(destination, source, angle, sampling, 1.0);
 }
 
