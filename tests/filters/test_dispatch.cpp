@@ -2,6 +2,8 @@
 // requests whose destination is their source.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "FilterTestImages.h"
 #include "filters/engine/EffectTable.h"
 
@@ -163,6 +165,35 @@ TEST_F(Dispatch, SameImageFiltersInPlace) {
         EXPECT_EQ(DIGetWidth(image.get()), DIGetWidth(expected.get()));
         EXPECT_EQ(DIGetHeight(image.get()), DIGetHeight(expected.get()));
         EXPECT_TRUE(SamePicture(image.get(), expected.get())) << r.id;
+    }
+}
+
+// A host may narrow a source's header after its rows were laid out, so its
+// rows stay at the old pitch. The destination of a per-pixel request is still
+// the copy DICopyImage makes of that source, filtered: every per-pixel row of
+// the table (splash draws at random) with its default values.
+TEST_F(Dispatch, PixelRequestsFromANarrowedSourceFilterItsCopy) {
+    for (const kelto::Effect& effect : kelto::kEffects) {
+        if (effect.run.kind != kelto::EffectKind::PerPixel || effect.id == 306) continue;
+        FilterRequest r = Request(effect.id);
+        for (const kelto::ValueSlot& slot : effect.slots)
+            if (slot.position != kelto::kNoValue) r.value[slot.position] = slot.defaultValue;
+        for (int bits : {24, 32}) {
+            ImagePtr source = NewImage(8, 5, bits);
+            FillRandom(source.get(), 40 + bits);
+            ASSERT_GT(DIGetPitch(source.get()), 0);  // the rows' pitch as laid out
+            DIGetBitmapInfo(source.get())->bmiHeader.biWidth = 5;
+            ImagePtr expected = CloneImage(source.get());
+            ASSERT_EQ(Apply(expected.get(), expected.get(), r), 1) << effect.id;
+            ImagePtr out = NewImage();
+            ASSERT_EQ(Apply(out.get(), source.get(), r), 1) << effect.id;
+            ASSERT_EQ(DIGetDataSize(out.get()), DIGetDataSize(expected.get())) << effect.id;
+            const auto* got = static_cast<const uint8_t*>(DIGetBits(out.get()));
+            const auto* want = static_cast<const uint8_t*>(DIGetBits(expected.get()));
+            EXPECT_EQ(std::vector<uint8_t>(got, got + DIGetDataSize(out.get())),
+                      std::vector<uint8_t>(want, want + DIGetDataSize(expected.get())))
+                << effect.id << " at " << bits << " bits";
+        }
     }
 }
 

@@ -17,8 +17,10 @@ bool IsFilterableSource(const DibImage& source) {
 
 // Gives a separate destination the source's shape as the copy would, and says
 // whether the copy would then write exactly the rows of the picture, so that a
-// one-pass runner can write them instead. A shape that cannot be made empties
-// the destination, as the failed copy does.
+// one-pass runner can write them instead. The copy takes the source's bytes as
+// they lie, so the rows match only where both images lay them out at one pitch
+// (a host that edits a source's header leaves its rows at the old one). A shape
+// that cannot be made empties the destination, as the failed copy does.
 bool ShapeForOnePass(DibImage& destination, const DibImage& source, bool* shaped) {
     *shaped = destination.SetContent(source.Width(), source.Height(), source.BitCount()) != 0;
     if (!*shaped) {
@@ -26,7 +28,8 @@ bool ShapeForOnePass(DibImage& destination, const DibImage& source, bool* shaped
         return false;
     }
     const int64_t rowBytes = int64_t{destination.Pitch()} * destination.Height();
-    return destination.HasPixels() && int64_t{destination.DataSize()} == rowBytes;
+    return destination.HasPixels() && int64_t{destination.DataSize()} == rowBytes &&
+           source.Pitch() == destination.Pitch();
 }
 
 // The destination becomes a copy of the source and the row's filter (none for
