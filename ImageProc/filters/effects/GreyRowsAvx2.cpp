@@ -6,7 +6,9 @@
 namespace kelto {
 namespace grey_rows {
 
-void GreyAvx2(uint8_t* row, int count) { GreyWordsVectors<Avx2Lanes>(row, count); }
+void GreyAvx2(uint8_t* out, const uint8_t* in, size_t count) {
+    GreyWordsVectors<Avx2Lanes>(out, in, count);
+}
 
 }  // namespace grey_rows
 }  // namespace kelto

@@ -6,7 +6,9 @@
 namespace kelto {
 namespace grey_rows {
 
-void GreySse2(uint8_t* row, int count) { GreyWordsVectors<Sse2Lanes>(row, count); }
+void GreySse2(uint8_t* out, const uint8_t* in, size_t count) {
+    GreyWordsVectors<Sse2Lanes>(out, in, count);
+}
 
 }  // namespace grey_rows
 }  // namespace kelto

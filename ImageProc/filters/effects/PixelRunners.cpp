@@ -28,6 +28,17 @@ int RunInto(DibImage& destination, const DibImage& source, Filter&& filter) {
     return 1;
 }
 
+// A table filter from a separate source: 32-bit rows lie end to end without
+// padding, so the whole buffer is mapped word by word in one pass.
+template <class Filter>
+int RunTableInto(DibImage& destination, const DibImage& source, Filter&& filter) {
+    if (source.BitCount() != 32) return RunInto(destination, source, filter);
+    RECT whole{0, 0, destination.Width(), destination.Height()};
+    filter.BeginPass(destination, whole);
+    filter.ApplyToWords(destination.Bits(), source.Bits(), destination.DataSize() / 4);
+    return 1;
+}
+
 // The rows of the source as they are, for requests whose filter changes nothing.
 int CopyInto(DibImage& destination, const DibImage& source) {
     std::memcpy(destination.Bits(), source.Bits(), destination.DataSize());
@@ -53,13 +64,28 @@ constexpr int kAllChannels = 7;
 }  // namespace
 
 int RunInvert(DibImage& image, const EffectValues&) { return Run(image, FCPixelInvert()); }
-int RunInvertInto(DibImage& destination, const DibImage& source, const EffectValues&) {
-    return RunInto(destination, source, FCPixelInvert());
+// 32-bit rows lie end to end without padding: the whole buffer is read and
+// written once, word by word (here and for the grey levels).
+int RunInvertInto(DibImage& destination, const DibImage& source, const EffectValues& values) {
+    if (source.BitCount() != 32) return RunInto(destination, source, FCPixelInvert());
+    const size_t words = destination.DataSize() / 4;
+    const uint8_t* in = source.Bits();
+    uint8_t* out = destination.Bits();
+    for (size_t i = 0; i < words; ++i) {
+        uint32_t w;
+        std::memcpy(&w, in + 4 * i, 4);
+        w ^= 0x00FFFFFFu;
+        std::memcpy(out + 4 * i, &w, 4);
+    }
+    static_cast<void>(values);
+    return 1;
 }
 
 int RunGrayScale(DibImage& image, const EffectValues&) { return Run(image, FCPixelGrayscale()); }
 int RunGrayScaleInto(DibImage& destination, const DibImage& source, const EffectValues&) {
-    return RunInto(destination, source, FCPixelGrayscale());
+    if (source.BitCount() != 32) return RunInto(destination, source, FCPixelGrayscale());
+    GreyWords(destination.Bits(), source.Bits(), destination.DataSize() / 4);
+    return 1;
 }
 
 // Values: level.
@@ -150,7 +176,7 @@ int RunGamma(DibImage& image, const EffectValues& values) {
 int RunGammaInto(DibImage& destination, const DibImage& source, const EffectValues& values) {
     const int gamma = values[0];
     if (gamma <= 0) return CopyInto(destination, source);
-    return RunInto(destination, source, FCPixelGamma(gamma, kAllChannels));
+    return RunTableInto(destination, source, FCPixelGamma(gamma, kAllChannels));
 }
 
 int RunRotate90(DibImage& image, const EffectValues&) { return Run(image, FCPixelRotate90()); }
@@ -171,8 +197,8 @@ int RunBrightness(DibImage& image, const EffectValues& values) {
     return Run(image, FCPixelBrightness(PercentFromBalance(values[0]), kAllChannels));
 }
 int RunBrightnessInto(DibImage& destination, const DibImage& source, const EffectValues& values) {
-    return RunInto(destination, source,
-                   FCPixelBrightness(PercentFromBalance(values[0]), kAllChannels));
+    return RunTableInto(destination, source,
+                        FCPixelBrightness(PercentFromBalance(values[0]), kAllChannels));
 }
 
 // Values: balance, as for the brightness.
@@ -180,8 +206,8 @@ int RunContrast(DibImage& image, const EffectValues& values) {
     return Run(image, FCPixelContrast(PercentFromBalance(values[0]), kAllChannels));
 }
 int RunContrastInto(DibImage& destination, const DibImage& source, const EffectValues& values) {
-    return RunInto(destination, source,
-                   FCPixelContrast(PercentFromBalance(values[0]), kAllChannels));
+    return RunTableInto(destination, source,
+                        FCPixelContrast(PercentFromBalance(values[0]), kAllChannels));
 }
 
 // Values: red, green, blue; the low byte of each.

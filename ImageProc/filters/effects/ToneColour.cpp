@@ -1,6 +1,7 @@
 #include "filters/effects/ToneColour.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "filters/effects/GreyRows.h"
 #include "filters/effects/HueSaturationRows.h"
@@ -103,9 +104,13 @@ FCPixelColorTone::FCPixelColorTone(const uint8_t toneColour[4]) {
     }
 }
 
-void grey_rows::GreyPlain(uint8_t* row, int count) {
-    detail::ForWords(row, count,
-                     [](uint32_t w, int) { return detail::WithGrey(w, detail::GreyOfWord(w)); });
+void grey_rows::GreyPlain(uint8_t* out, const uint8_t* in, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t w;
+        std::memcpy(&w, in + 4 * i, 4);
+        w = detail::WithGrey(w, detail::GreyOfWord(w));
+        std::memcpy(out + 4 * i, &w, 4);
+    }
 }
 
 namespace {
@@ -116,7 +121,9 @@ const KernelSet<grey_rows::GreyFn> kGreyKernels{grey_rows::GreyPlain,
 
 }  // namespace
 
-void GreyWords(uint8_t* row, int count) { kGreyKernels.Get()(row, count); }
+void GreyWords(uint8_t* out, const uint8_t* in, size_t count) {
+    kGreyKernels.Get()(out, in, count);
+}
 
 void hue_rows::ScalePixel(uint8_t* p, const HueSaturationScale& scale) {
     Hls hls = RgbToHls(p[0], p[1], p[2]);

@@ -92,16 +92,16 @@ public:
     }
 };
 
-// The grey level of count 32-bit pixels by the row kernel of the best level
-// (GreyRows.h); alpha kept.
-void GreyWords(uint8_t* row, int count);
+// The grey level of count 32-bit pixels from in, written from out on (in may
+// be out), by the row kernel of the best level (GreyRows.h); alpha kept.
+void GreyWords(uint8_t* out, const uint8_t* in, size_t count);
 
 class FCPixelGrayscale final : public FCSinglePixelProcessBase {
 public:
     void ApplyToPixel(DibImage&, int, int, uint8_t* p) override { Grey(p); }
     void ApplyToRow(DibImage&, int, int left, int right, uint8_t* row, int step) {
         if (step == 4) {
-            GreyWords(row, right - left);
+            GreyWords(row, row, static_cast<size_t>(right - left));
         } else {
             detail::ForRow(row, right - left, step, Grey);
         }

@@ -20,4 +20,14 @@ void FCPixelLUTRoutine::ApplyToRow(DibImage&, int, int left, int right, uint8_t*
     }
 }
 
+void FCPixelLUTRoutine::ApplyToWords(uint8_t* out, const uint8_t* in, size_t count) const {
+    for (size_t i = 0; i < count; ++i, in += 4, out += 4) {
+        const uint8_t alpha = in[3];
+        out[0] = blueBytes_[in[0]];
+        out[1] = greenBytes_[in[1]];
+        out[2] = redBytes_[in[2]];
+        out[3] = alpha;
+    }
+}
+
 }  // namespace kelto

@@ -1,6 +1,7 @@
 // Base of the filters that map each colour channel through one 256-entry table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "filters/engine/PixelFilter.h"
@@ -26,6 +27,9 @@ public:
     // A row at once, for the driver: the same mapping as ApplyToPixel on every
     // pixel of the row. Alpha (a fourth byte) is never touched.
     void ApplyToRow(DibImage& image, int y, int left, int right, uint8_t* row, int step);
+    // The same mapping over count 4-byte pixels read from in and written from
+    // out on (in may be out), once BeginPass has made the tables.
+    void ApplyToWords(uint8_t* out, const uint8_t* in, size_t count) const;
 
     // New value of each channel value; only the low byte is written.
     int32_t table[256] = {};
