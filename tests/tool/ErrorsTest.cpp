@@ -31,6 +31,8 @@ TEST_F(ToolErrors, OneLineAndNoOutput) {
         {{"convert", input, Path("no/such/folder/out.png")}, 1, "does not exist"},
         {{"apply", "NoSuchFilter", input, "-o", out}, 2, "unknown filter 'NoSuchFilter'"},
         {{"apply", "999", input, "-o", out}, 2, "unknown filter '999'"},
+        {{"apply", "halo", input, "-o", out}, 2,
+         "unknown filter 'halo': Halo is reached by its id, 320"},
         {{"apply", "Mosaic", input, "-o", out, "--Radius", "3"}, 2,
          "unknown parameter --Radius for Mosaic (its parameters: --Depth)"},
         {{"apply", "Invert", input, "-o", out, "--Bogus", "3"}, 2, "unknown parameter --Bogus"},

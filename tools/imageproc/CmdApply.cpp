@@ -33,6 +33,11 @@ bool IsReservedName(const std::string& name) {
 
 const Effect& FindFilter(const std::string& nameOrId) {
     if (const Effect* effect = FindEffect(nameOrId)) return *effect;
+    // 'imageproc filters' shows the effects outside the catalogue by id and label.
+    for (const Effect* e : IdOnlyEffects())
+        if (EqualsIgnoreCase(e->name, nameOrId))
+            throw UsageError("unknown filter '" + nameOrId + "': " + e->name +
+                             " is reached by its id, " + std::to_string(e->id));
     std::vector<std::string> names;
     for (const Effect* e : ListedEffects()) names.push_back(e->name);
     const std::string nearest = NearestName(nameOrId, names);
