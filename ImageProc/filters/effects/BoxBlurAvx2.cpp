@@ -1,5 +1,6 @@
 // The box blur at the AVX2 level, for 32-bit pictures whose window sums stay
-// below 2^24 (BoxBlurRows.h). Column sums are kept four words a column (blue,
+// below 2^24 (BoxBlurRows.h); the sums are exact, so the order in which rows
+// enter and leave them does not matter. Column sums are kept four words a column (blue,
 // green and red weighted by alpha, then alpha), so that one vector adds a
 // pixel; each output row takes its window sums as differences of prefix sums
 // of the column sums; each quotient is estimated in single precision and made
@@ -12,27 +13,44 @@ namespace kelto {
 namespace box_rows {
 namespace {
 
-// Adds (Add) or subtracts one picture row's weighted pixels to the column sums.
-template <bool Add>
-void UpdateColumns(const uint8_t* row, int width, uint32_t* sums) {
-    const __m256i ones = _mm256_set1_epi32(1);
+// Each of two pixels as (blue, green, red) times its alpha, then alpha.
+__m256i WeightedPair(const uint8_t* p) {
+    const __m256i pixels =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    const __m256i weights =
+        _mm256_blend_epi32(_mm256_shuffle_epi32(pixels, 0xFF), _mm256_set1_epi32(1), 0x88);
+    return _mm256_mullo_epi32(pixels, weights);
+}
+
+void WeightedPixel(const uint8_t* p, uint32_t w[4]) {
+    const uint32_t a = p[3];
+    w[0] = p[0] * a;
+    w[1] = p[1] * a;
+    w[2] = p[2] * a;
+    w[3] = a;
+}
+
+// The column sums take a picture row's weighted pixels in (entering, when not
+// null) and give another's back (leaving, when not null), in one walk.
+void UpdateColumns(const uint8_t* entering, const uint8_t* leaving, int width, uint32_t* sums) {
     int c = 0;
-    for (; c + 2 <= width; c += 2, row += 8, sums += 8) {
-        __m128i pair;
-        __builtin_memcpy(&pair, row, 8);
-        const __m256i pixels = _mm256_cvtepu8_epi32(pair);
-        // (alpha, alpha, alpha, 1) for each pixel.
-        const __m256i weights = _mm256_blend_epi32(_mm256_shuffle_epi32(pixels, 0xFF), ones, 0x88);
-        const __m256i weighted = _mm256_mullo_epi32(pixels, weights);
+    for (; c + 2 <= width; c += 2, sums += 8) {
         __m256i* at = reinterpret_cast<__m256i*>(sums);
-        const __m256i old = _mm256_loadu_si256(at);
-        _mm256_storeu_si256(
-            at, Add ? _mm256_add_epi32(old, weighted) : _mm256_sub_epi32(old, weighted));
+        __m256i v = _mm256_loadu_si256(at);
+        if (entering) v = _mm256_add_epi32(v, WeightedPair(entering + 4 * c));
+        if (leaving) v = _mm256_sub_epi32(v, WeightedPair(leaving + 4 * c));
+        _mm256_storeu_si256(at, v);
     }
     if (c < width) {
-        const uint32_t a = row[3];
-        const uint32_t w[4] = {row[0] * a, row[1] * a, row[2] * a, a};
-        for (int k = 0; k < 4; ++k) sums[k] = Add ? sums[k] + w[k] : sums[k] - w[k];
+        uint32_t w[4];
+        if (entering) {
+            WeightedPixel(entering + 4 * c, w);
+            for (int k = 0; k < 4; ++k) sums[k] += w[k];
+        }
+        if (leaving) {
+            WeightedPixel(leaving + 4 * c, w);
+            for (int k = 0; k < 4; ++k) sums[k] -= w[k];
+        }
     }
 }
 
@@ -100,25 +118,31 @@ void BlurAvx2(const BlurRows& b) {
     const __m256i area = _mm256_set1_epi32(static_cast<int32_t>(b.window * b.window));
     auto pictureRow = [&](int64_t y) { return b.picture + y * b.pictureStep; };
 
-    const int64_t firstEnd = Clamp(b.window - b.offsetY, ph);
-    for (int64_t y = Clamp(-b.offsetY, ph); y < firstEnd; ++y)
-        UpdateColumns<true>(pictureRow(y), pw, b.columns);
+    // Output rows from the bottom up, so that picture and output rows are
+    // walked in the order of memory (rows are stored bottom-up); the window of
+    // output row y covers picture rows [y - offsetY, y - offsetY + window).
+    const int64_t last = b.outputHeight - 1;
+    const int64_t firstEnd = Clamp(last - b.offsetY + b.window, ph);
+    for (int64_t y = Clamp(last - b.offsetY, ph); y < firstEnd; ++y)
+        UpdateColumns(pictureRow(y), nullptr, pw, b.columns);
 
-    for (int y = 0; y < b.outputHeight; ++y) {
-        if (y > 0) {
-            const int64_t leaving = y - 1 - b.offsetY, entering = y - b.offsetY + b.window - 1;
-            if (leaving >= 0 && leaving < ph)
-                UpdateColumns<false>(pictureRow(leaving), pw, b.columns);
-            if (entering >= 0 && entering < ph)
-                UpdateColumns<true>(pictureRow(entering), pw, b.columns);
+    for (int64_t y = last; y >= 0; --y) {
+        if (y < last) {
+            const int64_t leaving = y - b.offsetY + b.window, entering = y - b.offsetY;
+            const uint8_t* gone = leaving >= 0 && leaving < ph ? pictureRow(leaving) : nullptr;
+            const uint8_t* come = entering >= 0 && entering < ph ? pictureRow(entering) : nullptr;
+            if (come || gone) UpdateColumns(come, gone, pw, b.columns);
         }
         // Prefix sums, modulo 2^32: every difference taken is a true sum below 2^32.
+        // Locals: the vector stores could otherwise be taken to change b.
+        const uint32_t* columns = b.columns;
+        uint32_t* prefix = b.prefix;
         __m128i running = _mm_setzero_si128();
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.prefix), running);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix), running);
         for (int c = 0; c < pw; ++c) {
             running = _mm_add_epi32(
-                running, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.columns + 4 * c)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(b.prefix + 4 * (c + 1)), running);
+                running, _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * c)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * (c + 1)), running);
         }
         uint8_t* out = b.output + y * b.outputStep;
         if (b.outputBytesPerPixel == 4)
