@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace kelto::platform {
 namespace {
@@ -56,8 +57,14 @@ std::unique_ptr<OutputFile> OutputFile::CreateReplacing(const char* target) {
             unlink(temporary.c_str());
             return nullptr;
         }
-        return std::unique_ptr<OutputFile>(
-            new OutputFile(file, std::move(temporary), targetPath));
+        // Out of memory here must not leave the file open or on disk.
+        try {
+            return std::unique_ptr<OutputFile>(new OutputFile(file, temporary, targetPath));
+        } catch (const std::bad_alloc&) {
+            std::fclose(file);
+            unlink(temporary.c_str());
+            return nullptr;
+        }
     }
     return nullptr;
 }
