@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <new>
 
 #include "platform/windows/WidePath.h"
 
@@ -69,8 +70,14 @@ std::unique_ptr<OutputFile> OutputFile::CreateReplacing(const char* target) {
             DeleteFileW(wide.c_str());
             return nullptr;
         }
-        return std::unique_ptr<OutputFile>(
-            new OutputFile(file, std::move(temporary), targetPath));
+        // Out of memory here must not leave the file open or on disk.
+        try {
+            return std::unique_ptr<OutputFile>(new OutputFile(file, temporary, targetPath));
+        } catch (const std::bad_alloc&) {
+            std::fclose(file);
+            DeleteFileW(wide.c_str());
+            return nullptr;
+        }
     }
     return nullptr;
 }
