@@ -95,18 +95,32 @@ __m128i WindowAt(const uint32_t* prefix, int64_t x, int64_t offsetX, int64_t win
 template <int Step>
 void WriteRow(uint8_t* out, int ow, const uint32_t* prefix, int64_t offsetX, int64_t window,
               int64_t pw, __m256i area) {
+    // Pixels [inFrom, inTo) have their whole window inside the picture: their
+    // window sums are prefix[x - offsetX + window] - prefix[x - offsetX].
+    const int64_t inFrom = offsetX > 0 ? offsetX : 0;
+    const int64_t inTo = pw - window + offsetX + 1;
     for (int x = 0; x < ow; x += 2, out += 2 * Step) {
-        const __m128i first = WindowAt(prefix, x, offsetX, window, pw);
-        const __m128i second = x + 1 < ow ? WindowAt(prefix, x + 1, offsetX, window, pw) : first;
+        __m128i first, second;
+        if (x >= inFrom && x + 1 < inTo) {
+            const uint32_t* low = prefix + 4 * (x - offsetX);
+            const uint32_t* high = low + 4 * window;
+            first = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(low)));
+            second = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high + 4)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(low + 4)));
+        } else {
+            first = WindowAt(prefix, x, offsetX, window, pw);
+            second = x + 1 < ow ? WindowAt(prefix, x + 1, offsetX, window, pw) : first;
+        }
         const __m256i q = Means(_mm256_set_m128i(second, first), area);
         // Words 0 .. 255: two saturating packs make the bytes of each half.
         const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(q, q), q);
-        const uint32_t low = static_cast<uint32_t>(_mm256_cvtsi256_si32(bytes));
-        __builtin_memcpy(out, &low, Step);
+        const uint32_t lowPixel = static_cast<uint32_t>(_mm256_cvtsi256_si32(bytes));
+        __builtin_memcpy(out, &lowPixel, Step);
         if (x + 1 < ow) {
-            const uint32_t high =
+            const uint32_t highPixel =
                 static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
-            __builtin_memcpy(out + Step, &high, Step);
+            __builtin_memcpy(out + Step, &highPixel, Step);
         }
     }
 }
