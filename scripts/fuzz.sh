@@ -22,6 +22,15 @@ mkdir -p "$run"
 build-fuzz/fuzz/make_seeds "$run/seeds"
 cat fuzz/dictionaries/*.dict > "$run/images.dict"
 
+# Pictures up to the library's limit (1 GiB) take seconds to fill under the
+# sanitizers; a hang still ends the run.
+timeout_of() {
+  case $1 in
+    decode) echo 120 ;;
+    *) echo 60 ;;
+  esac
+}
+
 dictionary() {
   case $1 in
     decode) echo "-dict=$run/images.dict" ;;
@@ -44,7 +53,7 @@ done
 pids=""
 for t in $targets; do
   mkdir -p "$run/corpus/$t"
-  build-fuzz/fuzz/${t}_fuzzer -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 \
+  build-fuzz/fuzz/${t}_fuzzer -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$(timeout_of $t)" \
     -print_final_stats=1 $(dictionary $t) -artifact_prefix="$run/$t-" \
     "$run/corpus/$t" "$run/seeds/$t" > "$run/$t.log" 2>&1 &
   pids="$pids $!"
