@@ -41,7 +41,9 @@ dictionary() {
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for t in $targets; do
   if compgen -G "tests/fuzz/$t/*" >/dev/null; then
-    KELTO_FUZZ_ANY_SHAPE=1 build-fuzz/fuzz/${t}_fuzzer -rss_limit_mb=2048 -timeout=20 tests/fuzz/$t/* \
+    replay_timeout=20
+    [ "$t" = decode ] && replay_timeout=$(timeout_of decode)
+    KELTO_FUZZ_ANY_SHAPE=1 build-fuzz/fuzz/${t}_fuzzer -rss_limit_mb=2048 -timeout=$replay_timeout tests/fuzz/$t/* \
       > "$run/$t-replay.log" 2>&1 || {
       tail -n 40 "$run/$t-replay.log" >&2
       echo "A kept input of the $t fuzzer fails again." >&2

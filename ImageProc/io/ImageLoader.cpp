@@ -67,6 +67,14 @@ int Deliver(DibImage& image, const Picture& picture) {
     }
     DibImage staging;
     if (!staging.SetContent(w, h, bits) || !ReadInto(staging, picture)) return 0;
+    if (image.Width() != w || image.Height() != h || image.BitCount() != bits) {
+        // Re-shaping keeps nothing of the image's blocks, so the decoded
+        // picture takes their place instead of being copied: a picture near
+        // the size limit is held once, not twice.
+        CopyPalette(staging, picture.palette);
+        image.Swap(staging);
+        return 1;
+    }
     if (!image.SetContent(w, h, bits) || !HoldsShape(image, w, h, bits)) return 0;
     std::memcpy(image.Bits(), staging.Bits(), staging.DataSize());
     CopyPalette(image, picture.palette);
