@@ -6,7 +6,7 @@
 
 namespace kelto {
 
-// Whole-image effects (Blur.cpp, DropShadow.cpp).
+// Whole-image effects (ZoomBlur.cpp, Blur.cpp, DropShadow.cpp).
 int ApplyZoomBlur(DibImage* destination, DibImage* source, const FilterRequest* request);
 int ApplyMotionBlur(DibImage* destination, DibImage* source, const FilterRequest* request);
 int ApplyGaussBlur(DibImage* destination, DibImage* source, const FilterRequest* request);
