@@ -151,22 +151,30 @@ struct Sampling {
     double loX, hiX, loY, hiY;
 };
 
-// Builds the turned image beside the destination, so a refusal or a failed
-// allocation leaves the destination as it was and the destination may be the
-// source itself. Each row's run inside the source is found once and given to
-// the interior kernel, the other pixels are sampled one by one. The runs go in
-// bands of rows and chunks of columns: the source pixels one chunk of a row
-// reads are mostly read again by the next rows, while they are in the cache.
+// Builds the turned image beside the destination unless the destination has
+// its shape already, so a refusal or a failed allocation leaves the destination
+// as it was and the destination may be the source itself. Each row's run
+// inside the source is found once and given to the interior kernel, the other
+// pixels are sampled one by one. The runs go in bands of rows and chunks of
+// columns: the source pixels one chunk of a row reads are mostly read again by
+// the next rows, while they are in the cache.
 template <class Pixel, class Inside>
 int Rotate(DibImage& destination, const DibImage& source, int angle,
            const Sampling<Pixel, Inside>& sampling) {
     if (!IsRotatableSource(source)) return 0;
     RotationFrame frame;
     if (!MakeRotationFrame(source.Width(), source.Height(), angle, &frame)) return 0;
-    DibImage rotated;
-    if (!rotated.SetContent(frame.width, frame.height, 32)) return 0;
+    // Re-shaping a destination that has the turned shape already changes
+    // nothing, so its buffer (and every pointer a host holds into it) is kept
+    // and each of its pixels written once nothing can fail any more.
+    const bool inPlace = &destination != &source && destination.HasPixels() &&
+                         destination.Width() == frame.width &&
+                         destination.Height() == frame.height && destination.BitCount() == 32;
+    DibImage fresh;
+    if (!inPlace && !fresh.SetContent(frame.width, frame.height, 32)) return 0;
+    DibImage& rotated = inPlace ? destination : fresh;
     if (frame.width == 0) {
-        destination.Swap(rotated);
+        if (!inPlace) destination.Swap(fresh);
         return 1;
     }
     ColumnTerms terms;
@@ -225,7 +233,7 @@ int Rotate(DibImage& destination, const DibImage& source, int angle,
             }
         }
     }
-    destination.Swap(rotated);
+    if (!inPlace) destination.Swap(fresh);
     return 1;
 }
 

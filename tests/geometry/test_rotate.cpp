@@ -179,6 +179,27 @@ TEST(Rotate, SameImageAsSourceAndDestinationTurnsThroughACopy) {
     }
 }
 
+// A destination that has the turned shape already keeps its buffer, and every
+// one of its old pixels is overwritten: the bytes are those of a fresh one.
+TEST(Rotate, DestinationOfTheTurnedShapeIsWrittenInItsOwnBuffer) {
+    ImagePtr source = NewImage(37, 22, 32);
+    FillRandom(source.get(), 12);
+    uint32_t seed = 70;
+    for (int angle : {0, 30, 90, 135, -17})
+        for (bool smooth : {false, true}) {
+            ImagePtr expected = NewImage();
+            ASSERT_EQ(Rotate(expected.get(), source.get(), angle, smooth), 1);
+            ImagePtr destination =
+                NewImage(DIGetWidth(expected.get()), DIGetHeight(expected.get()), 32);
+            FillRandom(destination.get(), seed++);
+            void* bits = DIGetBits(destination.get());
+            ASSERT_EQ(Rotate(destination.get(), source.get(), angle, smooth), 1);
+            EXPECT_EQ(DIGetBits(destination.get()), bits);
+            EXPECT_TRUE(SamePixels(destination.get(), expected.get()))
+                << angle << (smooth ? " smooth" : "");
+        }
+}
+
 TEST(Rotate, RefusalsLeaveTheDestinationAsItWas) {
     ImagePtr rgb = NewImage(10, 10, 24), empty = NewImage(), destination = NewImage(4, 3, 32);
     FillRandom(destination.get(), 1);
