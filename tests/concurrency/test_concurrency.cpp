@@ -2,12 +2,9 @@
 // thread at a time, except that drawing, conversion to a bitmap, copying,
 // saving and filtering only read their source: one source may be read by many
 // threads together. Under ThreadSanitizer any unguarded shared state (caches
-// in an image, codec globals, the catalogue) shows up as a report.
+// in an image, codec globals, the catalogue) shows up as a report. The
+// scratch folder and the device come from the target's ThreadTarget.h.
 #include <gtest/gtest.h>
-
-#include <cairo.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "TestImages.h"
+#include "ThreadTarget.h"
 #include "Utf16Text.h"
 
 namespace {
@@ -36,41 +34,13 @@ void RunTogether(const std::function<void(int)>& work) {
     for (std::thread& thread : threads) thread.join();
 }
 
-class Folder {
-public:
-    Folder() {
-        char name[] = "/tmp/kelto-threads-XXXXXX";
-        path_ = mkdtemp(name);
-    }
-    ~Folder() {
-        for (const std::string& file : files_) unlink(file.c_str());
-        rmdir(path_.c_str());
-    }
-    std::u16string File(const std::string& name) {
-        files_.push_back(path_ + "/" + name);
-        return Utf16FromUtf8(files_.back());
-    }
+// A text as the entries take it (KeltoChar).
+using Text = std::basic_string<KeltoChar>;
 
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
-
-struct Surface {
-    cairo_surface_t* surface;
-    cairo_t* cr;
-    Surface(int w, int h)
-        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {}
-    ~Surface() {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-    std::vector<uint8_t> Bytes() {
-        cairo_surface_flush(surface);
-        const uint8_t* data = cairo_image_surface_get_data(surface);
-        return {data, data + cairo_image_surface_get_stride(surface) * cairo_image_surface_get_height(surface)};
-    }
-};
+Text ToText(const std::string& utf8) {
+    const std::u16string units = Utf16FromUtf8(utf8);
+    return Text(units.begin(), units.end());
+}
 
 ImagePtr Indexed(int w, int h, uint32_t seed) {
     ImagePtr image = NewImage(w, h, 8);
@@ -99,25 +69,26 @@ std::vector<FilterRequest> EveryFilter() {
     return requests;
 }
 
-const char16_t* const kMimeTypes[] = {u"image/bmp", u"image/jpeg", u"image/gif",
-                                      u"image/tiff", u"image/png", u"image/webp"};
+// In the order of kCodecResults.
+const Text kMimeTypes[] = {ToText("image/bmp"),  ToText("image/jpeg"), ToText("image/gif"),
+                           ToText("image/tiff"), ToText("image/png"),  ToText("image/webp")};
 
 // Every export on images of this thread's own.
-void EveryExportOnOwnImages(int t, Folder& files, const std::vector<std::u16string>& paths) {
+void EveryExportOnOwnImages(int t, const std::vector<Text>& paths) {
     ImagePtr source = NewImage(37 + t, 23, 32), mask = Indexed(19, 11, 5 + t);
     FillRandom(source.get(), 100 + t);
     ImagePtr work = NewImage(), other = NewImage(30, 20, 32);
     FillRandom(other.get(), 200 + t);
 
     for (size_t k = 0; k < 6; ++k) {
-        EXPECT_EQ(DISaveEx(source.get(), paths[k].c_str(), kMimeTypes[k]), 1) << k;
-        EXPECT_EQ(DILoadImage(work.get(), paths[k].c_str()), 1) << k;
-        EXPECT_EQ(DILoadImage32B(work.get(), paths[k].c_str()), 1) << k;
+        const CodecResult expected = kCodecResults[k];
+        EXPECT_EQ(DISaveEx(source.get(), paths[k].c_str(), kMimeTypes[k].c_str()), expected.saved) << k;
+        EXPECT_EQ(DILoadImage(work.get(), paths[k].c_str()), expected.loaded) << k;
+        EXPECT_EQ(DILoadImage32B(work.get(), paths[k].c_str()), expected.loaded) << k;
     }
     EXPECT_EQ(DISave(mask.get(), paths[6].c_str()), 1);
     EXPECT_EQ(DILoadImage(work.get(), paths[6].c_str()), 1);
     EXPECT_EQ(DILoadImageFromResource(work.get(), 1, nullptr), 0);  // the program has no table
-    (void)files;
 
     for (const FilterRequest& request : EveryFilter())
         EXPECT_EQ(IRImageFitler(work.get(), source.get(), &request, nullptr, nullptr), 1) << request.id;
@@ -153,11 +124,13 @@ void EveryExportOnOwnImages(int t, Folder& files, const std::vector<std::u16stri
     EXPECT_EQ(DIMaskImage(other.get(), &keep, 0x00FFFFFFu), 1);
 
     Surface canvas(40, 30);
-    EXPECT_GT(DIBltDraw(mask.get(), canvas.cr, 0, 0, -1, -1, 0, 0), 0);
-    EXPECT_GT(DIBltDraw(source.get(), canvas.cr, 1, 1, 20, 20, 0, 0), 0);
+    EXPECT_GT(DIBltDraw(mask.get(), canvas.Device(), 0, 0, -1, -1, 0, 0), 0);
+    EXPECT_GT(DIBltDraw(source.get(), canvas.Device(), 1, 1, 20, 20, 0, 0), 0);
     HBITMAP bitmap = DICreateHBitmap(mask.get());
     EXPECT_NE(bitmap, nullptr);
-    if (bitmap) cairo_surface_destroy(bitmap);
+    if (bitmap) {
+        EXPECT_FALSE(TakeBitmapBytes(bitmap).empty());
+    }
     ImagePtr converted = CloneImage(mask.get());
     EXPECT_EQ(DIConvertFormat(converted.get(), 32), 1);
 
@@ -177,10 +150,11 @@ void EveryExportOnOwnImages(int t, Folder& files, const std::vector<std::u16stri
 
 TEST(Concurrency, EveryExportOnImagesOfEachThreadsOwn) {
     Folder files;
-    std::vector<std::vector<std::u16string>> paths(kThreads);
+    std::vector<std::vector<Text>> paths(kThreads);
     for (int t = 0; t < kThreads; ++t)
-        for (int k = 0; k < 7; ++k) paths[t].push_back(files.File(std::to_string(t) + "-" + std::to_string(k)));
-    RunTogether([&](int t) { EveryExportOnOwnImages(t, files, paths[t]); });
+        for (int k = 0; k < 7; ++k)
+            paths[t].push_back(ToText(files.File(std::to_string(t) + "-" + std::to_string(k))));
+    RunTogether([&](int t) { EveryExportOnOwnImages(t, paths[t]); });
 }
 
 // What a thread makes from the shared sources, to compare with a lone run.
@@ -189,24 +163,19 @@ struct Products {
     ImagePtr copy, converted, blurred, painted, toned, resized, rotated;
 };
 
-void ReadShared(DibImage* colour, DibImage* indexed, const std::u16string& savePath, Products* p) {
+void ReadShared(DibImage* colour, DibImage* indexed, const Text& savePath, Products* p) {
     Surface a(24, 16), b(24, 16);
-    EXPECT_EQ(DIBltDraw(indexed, a.cr, 0, 0, -1, -1, 0, 0), 16);
-    EXPECT_EQ(DIBltDraw(colour, b.cr, 0, 0, -1, -1, 0, 0), 16);
+    EXPECT_EQ(DIBltDraw(indexed, a.Device(), 0, 0, -1, -1, 0, 0), 16);
+    EXPECT_EQ(DIBltDraw(colour, b.Device(), 0, 0, -1, -1, 0, 0), 16);
     p->drawnIndexed = a.Bytes();
     p->drawnColour = b.Bytes();
     HBITMAP bitmap = DICreateHBitmap(indexed);
     EXPECT_NE(bitmap, nullptr);
-    if (bitmap) {
-        cairo_surface_flush(bitmap);
-        const uint8_t* data = cairo_image_surface_get_data(bitmap);
-        p->bitmap.assign(data, data + cairo_image_surface_get_stride(bitmap) * 16);
-        cairo_surface_destroy(bitmap);
-    }
+    if (bitmap) p->bitmap = TakeBitmapBytes(bitmap);
     p->copy = CloneImage(indexed);
     p->converted = CloneImage(indexed);
     EXPECT_EQ(DIConvertFormat(p->converted.get(), 32), 1);
-    EXPECT_EQ(DISaveEx(colour, savePath.c_str(), u"image/png"), 1);
+    EXPECT_EQ(DISaveEx(colour, savePath.c_str(), kMimeTypes[4].c_str()), 1);
     const FilterRequest blur = Request(3, {6}), paint = Request(308, {3}), tone = Request(319, {0, 0, 0, 40, -20});
     p->blurred = NewImage(24, 16, 32);  // the blur writes into a destination of the source's shape
     p->painted = NewImage();
@@ -233,11 +202,11 @@ TEST(Concurrency, OneSourceReadByManyThreads) {
     // threads with nothing made from them yet (no palette, for one).
     ImagePtr colourTwin = CloneImage(colour.get()), indexedTwin = CloneImage(indexed.get());
     Products expected;
-    ReadShared(colourTwin.get(), indexedTwin.get(), files.File("lone.png"), &expected);
+    ReadShared(colourTwin.get(), indexedTwin.get(), ToText(files.File("lone.png")), &expected);
 
     std::vector<Products> products(kThreads);
-    std::vector<std::u16string> paths;
-    for (int t = 0; t < kThreads; ++t) paths.push_back(files.File(std::to_string(t) + ".png"));
+    std::vector<Text> paths;
+    for (int t = 0; t < kThreads; ++t) paths.push_back(ToText(files.File(std::to_string(t) + ".png")));
     ImagePtr colourBefore = CloneImage(colour.get()), indexedBefore = CloneImage(indexed.get());
     RunTogether([&](int t) { ReadShared(colour.get(), indexed.get(), paths[t], &products[t]); });
 
