@@ -3,12 +3,14 @@
 // saving and filtering only read their source: one source may be read by many
 // threads together. Under ThreadSanitizer any unguarded shared state (caches
 // in an image, codec globals, the catalogue) shows up as a report. The
-// scratch folder and the device come from the target's ThreadTarget.h.
+// device and what the codecs give come from the target's ThreadTarget.h.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +35,31 @@ void RunTogether(const std::function<void(int)>& work) {
         });
     for (std::thread& thread : threads) thread.join();
 }
+
+// A scratch folder under the temporary folder, removed with what it holds.
+class Folder {
+public:
+    Folder() {
+        namespace fs = std::filesystem;
+        std::random_device seed;
+        std::error_code ec;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const fs::path candidate = fs::temp_directory_path(ec) / ("kelto-threads-" + std::to_string(seed()));
+            if (!ec && fs::create_directory(candidate, ec)) path_ = candidate;
+        }
+    }
+    ~Folder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    // The path of a file in the folder (the names are ASCII).
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
 
 // A text as the entries take it (KeltoChar).
 using Text = std::basic_string<KeltoChar>;

@@ -1,38 +1,12 @@
-// What the concurrency tests need of the Linux target: a scratch folder, a
-// cairo context over an image surface as the device, and the pixels of the
-// surface DICreateHBitmap makes.
+// What the concurrency tests need of the Linux target: a cairo context over
+// an image surface as the device, the pixels of the surface DICreateHBitmap
+// makes, and what the codecs give.
 #pragma once
 
 #include <cairo.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
-
-class Folder {
-public:
-    Folder() {
-        char name[] = "/tmp/kelto-threads-XXXXXX";
-        if (mkdtemp(name)) path_ = name;
-    }
-    ~Folder() {
-        for (const std::string& file : files_) unlink(file.c_str());
-        if (!path_.empty()) rmdir(path_.c_str());
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    // The UTF-8 path of a file in the folder, removed with it.
-    std::string File(const std::string& name) {
-        files_.push_back(path_ + "/" + name);
-        return files_.back();
-    }
-
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
 
 class Surface {
 public:

@@ -1,46 +1,15 @@
-// What the concurrency tests need of the Windows target: a scratch folder
-// under the user's temporary folder, a memory device context over a DIB
-// section as the device, and the pixels of the device bitmap DICreateHBitmap
-// makes, read back through GetDIBits.
+// What the concurrency tests need of the Windows target: a memory device
+// context over a DIB section as the device, the pixels of the device bitmap
+// DICreateHBitmap makes (read back through GetDIBits), and what the
+// platform's codecs give.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "../../windows/MemoryDevice.h"
-
-class Folder {
-public:
-    Folder() {
-        char base[MAX_PATH + 1];
-        const DWORD length = GetTempPathA(sizeof base, base);
-        if (length == 0 || length > MAX_PATH) return;
-        for (unsigned attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const std::string candidate = std::string(base) + "kelto-threads-" +
-                                          std::to_string(GetCurrentProcessId()) + "-" +
-                                          std::to_string(attempt);
-            if (CreateDirectoryA(candidate.c_str(), nullptr)) path_ = candidate;
-        }
-    }
-    ~Folder() {
-        for (const std::string& file : files_) DeleteFileA(file.c_str());
-        if (!path_.empty()) RemoveDirectoryA(path_.c_str());
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    // The path of a file in the folder (ASCII), removed with it.
-    std::string File(const std::string& name) {
-        files_.push_back(path_ + "\\" + name);
-        return files_.back();
-    }
-
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
 
 class Surface {
 public:
