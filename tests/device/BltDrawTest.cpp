@@ -161,24 +161,15 @@ TEST(BltDraw, RefusesWhatCannotBeDrawn) {
 }
 
 TEST(BltDraw, IndexBeyondTheColourTableIsBlackAndStaysInsideTheHeader) {
-    // A 1-bit shape (two table entries) whose header was edited to 8 bits:
-    // its indices reach 255 but the block holds two entries.
-    DibImage image;
-    ASSERT_TRUE(image.SetContent(32, 2, 1));
-    image.Header()->biBitCount = 8;
-    image.Header()->biWidth = 4;
-    const uint8_t indices[4] = {0, 1, 2, 255};
-    std::memcpy(image.Row(0), indices, 4);
-    image.ColourTable()[0] = {1, 2, 3, 0};
-    image.ColourTable()[1] = {4, 5, 6, 0};
+    // Its indices reach 255 but the block holds two entries.
+    auto image = ColourTableEditedToEightBits();
+    ASSERT_NE(image, nullptr);
     Canvas canvas(4, 1);
-    EXPECT_EQ(DIBltDraw(&image, canvas.Device(), 0, 0, -1, 1, 0, 0), 2);
-    EXPECT_EQ(canvas.At(0, 0), 0xFF030201u);
-    EXPECT_EQ(canvas.At(1, 0), 0xFF060504u);
-    EXPECT_EQ(canvas.At(2, 0), 0xFF000000u);
-    EXPECT_EQ(canvas.At(3, 0), 0xFF000000u);
+    EXPECT_EQ(DIBltDraw(image.get(), canvas.Device(), 0, 0, -1, 1, 0, 0), 2);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(canvas.At(x, 0), 0xFF000000u | kEditedTableColours[x]) << "pixel " << x;
     // Its palette holds 256 entries, the missing ones black.
-    const kelto::DevicePalette* palette = kelto::GetPalette(image);
+    const kelto::DevicePalette* palette = kelto::GetPalette(*image);
     ASSERT_NE(palette, nullptr);
     ASSERT_EQ(palette->EntryCount(), 256);
     kelto::DevicePaletteEntry e[3];

@@ -69,4 +69,21 @@ inline uint32_t ReferenceColour(const DibImage& image, int x, int y) {
     return ReferenceColour(image, x, y, bitCount <= 8 ? 1 << bitCount : 0);
 }
 
+// A 1-bit block (two colour-table entries) whose header was edited to 8 bits
+// and a width of 4: the top row holds the indices 0, 1, 2 and 255, so two of
+// them lie past the entries the block holds. kEditedTableColours are the
+// colours (0xRRGGBB) its top row must give: the two entries, then black.
+inline std::unique_ptr<DibImage> ColourTableEditedToEightBits() {
+    auto image = std::make_unique<DibImage>();
+    if (!image->SetContent(32, 2, 1)) return nullptr;
+    image->Header()->biBitCount = 8;
+    image->Header()->biWidth = 4;
+    const uint8_t indices[4] = {0, 1, 2, 255};
+    std::memcpy(image->Row(0), indices, 4);
+    image->ColourTable()[0] = {1, 2, 3, 0};
+    image->ColourTable()[1] = {4, 5, 6, 0};
+    return image;
+}
+constexpr uint32_t kEditedTableColours[4] = {0x030201u, 0x060504u, 0u, 0u};
+
 }  // namespace device_test

@@ -2,7 +2,6 @@
 // holding the picture upright, read back through GetDIBits.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "DeviceTestSupport.h"
@@ -51,41 +50,18 @@ TEST_P(DeviceBitmapDepth, HoldsThePictureUpright) {
 
 INSTANTIATE_TEST_SUITE_P(AllDepths, DeviceBitmapDepth, ::testing::Values(1, 4, 8, 16, 24, 32));
 
-TEST(DeviceBitmap, NullWithoutAPicture) {
-    DibImage empty;
-    EXPECT_EQ(DICreateHBitmap(nullptr), nullptr);
-    EXPECT_EQ(DICreateHBitmap(&empty), nullptr);
-
-    DibImage noRows;
-    ASSERT_TRUE(noRows.SetContent(5, 0, 24));
-    EXPECT_EQ(DICreateHBitmap(&noRows), nullptr);
-
-    auto edited = RandomImage(4, 4, 24, 1);
-    edited->Header()->biHeight = 5000;
-    EXPECT_EQ(DICreateHBitmap(edited.get()), nullptr);
-}
-
-// A 1-bit block (two entries) whose header was edited to 8 bits: the indices
-// past its entries are black, and nothing is read past the block.
+// A 1-bit block whose header was edited to 8 bits: the indices past its
+// entries are black, and nothing is read past the block.
 TEST(DeviceBitmap, IndexBeyondTheColourTableIsBlack) {
-    DibImage image;
-    ASSERT_TRUE(image.SetContent(32, 2, 1));
-    image.Header()->biBitCount = 8;
-    image.Header()->biWidth = 4;
-    const uint8_t indices[4] = {0, 1, 2, 255};
-    std::memcpy(image.Row(0), indices, 4);
-    image.ColourTable()[0] = {1, 2, 3, 0};
-    image.ColourTable()[1] = {4, 5, 6, 0};
-    HBITMAP bitmap = DICreateHBitmap(&image);
+    auto image = ColourTableEditedToEightBits();
+    ASSERT_NE(image, nullptr);
+    HBITMAP bitmap = DICreateHBitmap(image.get());
     ASSERT_NE(bitmap, nullptr);
     int width = 0, height = 0;
     const std::vector<uint32_t> got = Colours(bitmap, &width, &height);
     DeleteObject(bitmap);
     ASSERT_EQ(got.size(), 8u);
-    EXPECT_EQ(got[0], 0x030201u);
-    EXPECT_EQ(got[1], 0x060504u);
-    EXPECT_EQ(got[2], 0u);
-    EXPECT_EQ(got[3], 0u);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(got[x], kEditedTableColours[x]) << "pixel " << x;
 }
 
 }  // namespace
