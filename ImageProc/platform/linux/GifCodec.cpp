@@ -6,22 +6,14 @@
 #include <cstring>
 
 #include "platform/linux/LinuxBitmap.h"
+#include "platform/linux/MemoryInput.h"
 
 namespace kelto::platform {
 namespace {
 
-struct MemoryInput {
-    const uint8_t* data;
-    size_t size;
-    size_t at;
-};
-
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int n) {
     auto* in = static_cast<MemoryInput*>(gif->UserData);
-    const size_t count = std::min(static_cast<size_t>(n < 0 ? 0 : n), in->size - in->at);
-    std::memcpy(out, in->data + in->at, count);
-    in->at += count;
-    return static_cast<int>(count);
+    return static_cast<int>(in->ReadSome(out, n < 0 ? 0 : static_cast<uint64_t>(n)));
 }
 
 struct GifReader {

@@ -3,24 +3,16 @@
 // structures live in owners made by their callers, so every path releases them.
 #include <png.h>
 
-#include <cstring>
-
 #include "platform/linux/LinuxBitmap.h"
+#include "platform/linux/MemoryInput.h"
 
 namespace kelto::platform {
 namespace {
 
-struct MemoryInput {
-    const uint8_t* data;
-    size_t size;
-    size_t at;
-};
-
 void ReadFromMemory(png_structp png, png_bytep out, size_t n) {
     auto* in = static_cast<MemoryInput*>(png_get_io_ptr(png));
-    if (n > in->size - in->at) png_error(png, "truncated");
-    std::memcpy(out, in->data + in->at, n);
-    in->at += n;
+    if (n > in->Left()) png_error(png, "truncated");
+    in->ReadSome(out, n);
 }
 
 [[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }

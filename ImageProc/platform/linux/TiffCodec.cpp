@@ -13,6 +13,7 @@
 #include <new>
 
 #include "platform/linux/LinuxBitmap.h"
+#include "platform/linux/MemoryInput.h"
 
 namespace kelto::platform {
 namespace {
@@ -28,19 +29,10 @@ int NoteError(TIFF*, void* errors, const char*, const char*, va_list) {
     return 1;
 }
 
-struct MemoryInput {
-    const uint8_t* data;
-    size_t size;
-    uint64_t at;
-};
-
 tmsize_t ReadFromMemory(thandle_t handle, void* out, tmsize_t n) {
+    if (n <= 0) return 0;
     auto* in = static_cast<MemoryInput*>(handle);
-    if (n <= 0 || in->at >= in->size) return 0;
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), in->size - in->at));
-    std::memcpy(out, in->data + in->at, count);
-    in->at += count;
-    return static_cast<tmsize_t>(count);
+    return static_cast<tmsize_t>(in->ReadSome(out, static_cast<uint64_t>(n)));
 }
 tmsize_t RefuseWrite(thandle_t, void*, tmsize_t) { return -1; }
 toff_t SeekInMemory(thandle_t handle, toff_t offset, int whence) {
