@@ -150,42 +150,28 @@ void SavedSeeds() {
 
 // Hand-made BMP files: the core header, run-length encodings, bit fields,
 // a V5 header with alpha, and top-down rows.
-void BmpFile(const std::string& name, const std::vector<uint8_t>& header,
-             const std::vector<uint8_t>& table, const std::vector<uint8_t>& pixels) {
-    Bytes b;
-    const uint32_t offset = static_cast<uint32_t>(14 + header.size() + table.size());
-    b.u8('B').u8('M').u32(offset + static_cast<uint32_t>(pixels.size())).u32(0).u32(offset);
-    b.raw(header).raw(table).raw(pixels);
-    WriteFileBytes(In("decode", name), b.data);
-}
-
-std::vector<uint8_t> InfoHeader(uint32_t size, int32_t width, int32_t height, int bits,
-                                uint32_t compression, uint32_t colours) {
-    Bytes h;
-    h.u32(size).u32(static_cast<uint32_t>(width)).u32(static_cast<uint32_t>(height)).u16(1).u16(bits);
-    h.u32(compression).u32(0).u32(2835).u32(2835).u32(colours).u32(0);
-    return h.data;
-}
-
 void BmpSeeds() {
-    Bytes core;
-    core.u32(12).u16(4).u16(3).u16(1).u16(8);
-    BmpFile("core-8.bmp", core.data, Ramp(3 * 256, 1), Ramp(4 * 3, 40));
-    // RLE8: a run, an absolute stretch, a delta, end of line and of bitmap.
-    BmpFile("rle8.bmp", InfoHeader(40, 6, 3, 8, 1, 4), Ramp(16, 50),
-            {3, 1, 0, 3, 2, 3, 1, 0, 0, 0, 0, 2, 1, 1, 2, 2, 0, 0, 6, 3, 0, 1});
-    BmpFile("rle4.bmp", InfoHeader(40, 6, 2, 4, 2, 16), Ramp(64, 9),
-            {6, 0x12, 0, 0, 0, 6, 0x34, 0x56, 0x78, 0, 0, 1});
-    Bytes fields;
-    fields.raw(InfoHeader(40, 4, 2, 16, 3, 0));
-    BmpFile("bitfields-565.bmp", fields.data, {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0},
-            Ramp(16, 23));
-    Bytes v5;
-    v5.raw(InfoHeader(124, 3, -2, 32, 3, 0));
-    v5.u32(0x00FF0000).u32(0x0000FF00).u32(0x000000FF).u32(0xFF000000);
-    while (v5.data.size() < 124) v5.u8(0);
-    BmpFile("v5-alpha-topdown.bmp", v5.data, {}, Ramp(24, 31));
-    BmpFile("topdown-24.bmp", InfoHeader(40, 3, -3, 24, 0, 0), {}, Ramp(36, 7));
+    struct Seed {
+        const char* name;
+        BmpDescription bmp;
+    };
+    const std::vector<uint32_t> masks565{0xF800, 0x07E0, 0x001F};
+    const std::vector<uint32_t> masksArgb{0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    // header size, width, height, bits, compression, colours used, masks,
+    // colour table, pixels
+    const Seed seeds[] = {
+        {"core-8.bmp", {12, 4, 3, 8, 0, 0, {}, Ramp(3 * 256, 1), Ramp(4 * 3, 40)}},
+        // RLE8: a run, an absolute stretch, a delta, end of line and of bitmap.
+        {"rle8.bmp",
+         {40, 6, 3, 8, 1, 4, {}, Ramp(16, 50),
+          {3, 1, 0, 3, 2, 3, 1, 0, 0, 0, 0, 2, 1, 1, 2, 2, 0, 0, 6, 3, 0, 1}}},
+        {"rle4.bmp",
+         {40, 6, 2, 4, 2, 16, {}, Ramp(64, 9), {6, 0x12, 0, 0, 0, 6, 0x34, 0x56, 0x78, 0, 0, 1}}},
+        {"bitfields-565.bmp", {40, 4, 2, 16, 3, 0, masks565, {}, Ramp(16, 23)}},
+        {"v5-alpha-topdown.bmp", {124, 3, -2, 32, 3, 0, masksArgb, {}, Ramp(24, 31)}},
+        {"topdown-24.bmp", {40, 3, -3, 24, 0, 0, {}, {}, Ramp(36, 7)}},
+    };
+    for (const Seed& seed : seeds) WriteFileBytes(In("decode", seed.name), MakeBmp(seed.bmp));
 }
 
 // ------------------------------------------------------- packed bitmap seeds
