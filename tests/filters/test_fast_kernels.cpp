@@ -161,6 +161,22 @@ TEST_F(FastFilters, BoxBlursMatchPlainAtEveryWindowAndDepth) {
             }
         }
     }
+    // Bright pixels under windows of up to 200 x 190: the sums near the centre
+    // pass 2^31, those at the corners stay below it.
+    for (const int outputBits : {24, 32}) {
+        ExpectSameAtEveryLevel(
+            [&] {
+                ImagePtr source = RandomKernelImage(200, 190, 32, 77);
+                for (int y = 0; y < 190; ++y)
+                    for (int x = 0; x < 200; ++x) {
+                        uint8_t* p = PixelAt(source.get(), x, y);
+                        for (int k = 0; k < 4; ++k) p[k] |= 0xE8;
+                    }
+                ImagePtr destination = NewImage(200, 190, outputBits);
+                return Filtered(source.get(), 3, 0, 0, 250, destination.get());
+            },
+            "bright blur 250 into " + std::to_string(outputBits));
+    }
     for (const int window : {0, 10, 40}) {
         ExpectSameAtEveryLevel(
             [&] {
