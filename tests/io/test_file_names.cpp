@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Utf16Text.h"
 #include "platform/FileName.h"
 
 namespace {
@@ -18,7 +19,7 @@ class FileNames : public ::testing::TestWithParam<NameCase> {};
 TEST_P(FileNames, ConvertOrRefuse) {
     const NameCase& c = GetParam();
     kelto::FileName name;
-    ASSERT_EQ(c.accepted, kelto::ToFileName(c.utf16.c_str(), &name));
+    ASSERT_EQ(c.accepted, kelto::ToFileName(ToKelto(c.utf16).c_str(), &name));
     EXPECT_EQ(c.utf8, std::string(name.c_str()));
     EXPECT_EQ(c.utf8.size(), name.length);
 }

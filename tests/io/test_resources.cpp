@@ -1,31 +1,18 @@
-// Bitmap resources of a real shared object loaded with dlopen, and of the
-// test program itself.
-#include <dlfcn.h>
+// Bitmap resources of a real module loaded at run time, and of the test
+// program itself (bitmap 201: one 24-bit pixel 33, 44, 55), each made the way
+// the target carries resources (ResourceModules.h).
 #include <gtest/gtest.h>
 
 #include "IoTestSupport.h"
+#include "ResourceModules.h"
 
 namespace {
-
-const uint8_t kProgramPixel[] = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
-                                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 33, 44, 55, 0};
-
-}  // namespace
-
-KELTO_DEFINE_BITMAP_RESOURCES = {{201, kProgramPixel, sizeof kProgramPixel}, {0, nullptr, 0}};
-
-namespace {
-
-struct ModuleCloser {
-    void operator()(void* handle) const { dlclose(handle); }
-};
 
 class Resources : public ::testing::Test {
 protected:
-    std::unique_ptr<void, ModuleCloser> module{dlopen(KELTO_TEST_RESOURCE_MODULE, RTLD_NOW | RTLD_LOCAL)};
+    ModulePtr module = OpenTestResources();
     ImagePtr image = NewImage();
-    void SetUp() override { ASSERT_NE(nullptr, module.get()) << dlerror(); }
+    void SetUp() override { ASSERT_NE(nullptr, module.get()) << LastModuleError(); }
 };
 
 TEST_F(Resources, EightBitsWithTwoColoursCopiesTwoEntriesAndRowsAt48) {
@@ -71,7 +58,7 @@ TEST_F(Resources, RefusedResourcesLeaveTheImage) {
 }
 
 TEST_F(Resources, AModuleWithoutTableHasNoResources) {
-    std::unique_ptr<void, ModuleCloser> other{dlopen("libm.so.6", RTLD_NOW | RTLD_LOCAL)};
+    ModulePtr other = OpenModuleWithoutResources();
     ASSERT_NE(nullptr, other.get());
     EXPECT_EQ(0, DILoadImageFromResource(image.get(), 101, other.get()));
 }

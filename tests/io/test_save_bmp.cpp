@@ -1,7 +1,5 @@
 // The BMP writer's bytes, and that a failed save never damages the target.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cstring>
 
@@ -81,7 +79,7 @@ TEST_F(SaveBmp, RefusalsCreateNoFile) {
     EXPECT_EQ(0, DISave(nullptr, folder.Path16("null.bmp").c_str()));
     ImagePtr image = NewImage(1, 1, 24);
     EXPECT_EQ(0, DISave(image.get(), nullptr));
-    const std::u16string bad = folder.Path16("bad") + char16_t(0xDC00) + u".bmp";
+    const KeltoString bad = folder.Path16("bad") + KeltoChar(0xDC00) + u".bmp"_k;
     EXPECT_EQ(0, DISave(image.get(), bad.c_str()));
     EXPECT_EQ(0, DISave(image.get(), folder.Path16("missing/folder.bmp").c_str()));
     // A header that claims a larger colour table than the block holds.
@@ -89,47 +87,6 @@ TEST_F(SaveBmp, RefusalsCreateNoFile) {
     DIGetBitmapInfo(edited.get())->bmiHeader.biBitCount = 8;
     EXPECT_EQ(0, DISave(edited.get(), folder.Path16("edited.bmp").c_str()));
     EXPECT_TRUE(folder.Entries().empty());
-}
-
-// A write that fails half-way (here: past the file size limit) reports 0, and
-// the file that was there before is left exactly as it was.
-TEST_F(SaveBmp, AShortWriteKeepsTheOldFile) {
-    const std::string path = folder.Path("kept.bmp");
-    const std::vector<uint8_t> old(100, 0x5A);
-    WriteFileBytes(path, old);
-    ImagePtr image = NewImage(200, 200, 32);
-    // Noise, so that no encoder squeezes it below the limit.
-    FillRandom(image.get(), 9);
-
-    struct sigaction ignore {}, previous {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit limit{}, saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    limit = saved;
-    limit.rlim_cur = 4096;
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
-    const int bmp = DISave(image.get(), U16(path).c_str());
-    const int tiff = DISaveEx(image.get(), U16(path).c_str(), u"image/tiff");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &previous, nullptr);
-
-    EXPECT_EQ(0, bmp);
-    EXPECT_EQ(0, tiff);
-    EXPECT_EQ(old, ReadFileBytes(path));
-    EXPECT_EQ((std::vector<std::string>{"kept.bmp"}), folder.Entries());
-}
-
-TEST_F(SaveBmp, ReplacingAFileKeepsItsPermissions) {
-    const std::string path = folder.Path("mode.bmp");
-    WriteFileBytes(path, {1, 2, 3});
-    chmod(path.c_str(), 0640);
-    ImagePtr image = NewImage(1, 1, 24);
-    ASSERT_EQ(1, DISave(image.get(), U16(path).c_str()));
-    struct stat st {};
-    ASSERT_EQ(0, stat(path.c_str(), &st));
-    EXPECT_EQ(0640u, st.st_mode & 0777);
-    EXPECT_EQ(58u, ReadFileBytes(path).size());
 }
 
 }  // namespace

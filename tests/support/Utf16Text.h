@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "Kelto_ImageProc.h"
 
 inline std::u16string Utf16FromUtf8(const std::string& utf8) {
     std::u16string out;
@@ -27,3 +30,12 @@ inline std::u16string Utf16FromUtf8(const std::string& utf8) {
     }
     return out;
 }
+
+// The texts the entries take: UTF-16 code units of the header's KeltoChar
+// (char16_t, or wchar_t on Windows), so u"..." literals serve both targets
+// written as u"..."_k.
+using KeltoString = std::basic_string<KeltoChar>;
+
+inline KeltoString ToKelto(std::u16string_view text) { return KeltoString(text.begin(), text.end()); }
+
+inline KeltoString operator""_k(const char16_t* text, size_t length) { return ToKelto({text, length}); }

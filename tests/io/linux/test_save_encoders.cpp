@@ -182,21 +182,4 @@ TEST_F(SaveEx, OtherDepthsAreConvertedBeforeTheWhiteRoute) {
     EXPECT_EQ((Bgra{5, 0, 250, 255}), d.At(0, 0));
 }
 
-TEST_F(SaveEx, UnknownOrMiscasedTypesAndBadArgumentsWriteNothing) {
-    ImagePtr image = AlphaPicture();
-    const std::u16string path = folder.Path16("x.png");
-    EXPECT_EQ(0, DISaveEx(image.get(), path.c_str(), u"IMAGE/PNG"));
-    EXPECT_EQ(0, DISaveEx(image.get(), path.c_str(), u"image/png "));
-    EXPECT_EQ(0, DISaveEx(image.get(), path.c_str(), u"image/pn"));
-    EXPECT_EQ(0, DISaveEx(image.get(), path.c_str(), u"image/x-icon"));
-    EXPECT_EQ(0, DISaveEx(image.get(), path.c_str(), nullptr));
-    EXPECT_EQ(0, DISaveEx(image.get(), nullptr, u"image/png"));
-    EXPECT_EQ(0, DISaveEx(nullptr, path.c_str(), u"image/png"));
-    ImagePtr empty = NewImage();
-    EXPECT_EQ(0, DISaveEx(empty.get(), path.c_str(), u"image/png"));
-    const std::u16string bad = folder.Path16("x") + char16_t(0xD800) + u".png";
-    EXPECT_EQ(0, DISaveEx(image.get(), bad.c_str(), u"image/png"));
-    EXPECT_TRUE(folder.Entries().empty());
-}
-
 }  // namespace

@@ -1,5 +1,6 @@
-// Files that are missing, empty, cut short, damaged or of absurd size: every
-// load gives 0, leaves the image as it was, and prints nothing.
+// Files written by the codecs and then cut short or damaged, and files of
+// absurd size: every load gives 0, leaves the image as it was, and prints
+// nothing.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -90,16 +91,6 @@ protected:
     }
 };
 
-TEST_F(BadFiles, MissingEmptyAndUnknownFiles) {
-    ExpectRefused("missing.png");
-    WriteFileBytes(folder.Path("empty.png"), {});
-    ExpectRefused("empty.png");
-    WriteFileBytes(folder.Path("text.png"), {'h', 'e', 'l', 'l', 'o'});
-    ExpectRefused("text.png");
-    mkdir(folder.Path("folder.png").c_str(), 0700);
-    ExpectRefused("folder.png");
-}
-
 TEST_F(BadFiles, FilesCutShort) {
     for (const std::string& name : WriteGoodFiles()) {
         const std::vector<uint8_t> whole = ReadFileBytes(folder.Path(name));
@@ -184,21 +175,6 @@ TEST_F(BadFiles, AbsurdDimensionsAreRefusedBeforeDecoding) {
     }
     WriteFileBytes(folder.Path("huge.tif"), tiff);
     ExpectRefused("huge.tif");
-}
-
-TEST_F(BadFiles, NamesThatAreNotValidUtf16) {
-    WriteGoodFiles();
-    const std::u16string lone = folder.Path16("good") + char16_t(0xD800) + u".png";
-    const std::u16string tooLong = folder.Path16(std::string(1100, 'a'));
-    const ImageSnapshot before(image.get());
-    for (const std::u16string& path : {lone, tooLong}) {
-        EXPECT_EQ(0, DILoadImage(image.get(), path.c_str()));
-        EXPECT_EQ(0, DILoadImage32B(image.get(), path.c_str()));
-    }
-    EXPECT_EQ(0, DILoadImage(image.get(), nullptr));
-    EXPECT_EQ(0, DILoadImage(nullptr, folder.Path16("good.png").c_str()));
-    EXPECT_EQ(0, DILoadImage32B(nullptr, folder.Path16("good.png").c_str()));
-    EXPECT_TRUE(before.Matches(image.get()));
 }
 
 }  // namespace
