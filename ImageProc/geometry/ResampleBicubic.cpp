@@ -9,6 +9,7 @@
 #include "geometry/BicubicRows.h"
 #include "geometry/Resample.h"
 #include "geometry/SamplingGrid.h"
+#include "geometry/WideRow.h"
 #include "image/KernelLevel.h"
 
 namespace kelto {
@@ -133,16 +134,56 @@ struct SmoothedWindow {
     std::unique_ptr<int32_t[]> inner1, inner2;
 };
 
+// The passes of 32-bit rows over a 24-bit rectangle: its source rows widened
+// from the rectangle's first column, column taps that address them, and a
+// destination row of 4-byte pixels to narrow.
+class WideRows {
+public:
+    WideRows(int32_t first, int32_t count, int32_t dw)
+        : line_(3, count), made_(3, dw), first_(first), count_(count) {}
+
+    bool Prepare(const CubicTaps* columns, int32_t dw) {
+        columns_ = NewArray<CubicTaps>(static_cast<size_t>(dw));
+        if (!columns_ || !line_.Ready() || !made_.Ready()) {
+            columns_.reset();
+            return false;
+        }
+        for (int32_t j = 0; j < dw; ++j) {
+            columns_[j] = columns[j];
+            for (int32_t& offset : columns_[j].offset) offset = (offset / 3 - first_) * 4;
+        }
+        return true;
+    }
+    bool Ready() const { return columns_ != nullptr; }
+
+    const uint8_t* Widen(const uint8_t* row) { return line_.Widen(row, first_, count_); }
+    const uint8_t* Line() const { return line_.Bytes(); }
+    const CubicTaps* Columns() const { return columns_.get(); }
+    uint8_t* Made() { return made_.Bytes(); }
+    void Narrow(int32_t count, uint8_t* to) const { made_.Narrow(count, to); }
+
+private:
+    WideRow line_, made_;
+    int32_t first_, count_;
+    std::unique_ptr<CubicTaps[]> columns_;
+};
+
 template <int PixelBytes>
 int BicubicRows(const ImageRegion& source, const ImageRegion& destination,
                 const CubicTaps* columns, bool smoothX, bool smoothY) {
     const int32_t dw = destination.width;
     HorizontalPassCache cache;
     if (!cache.Allocate(dw)) return 0;
-    // 24-bit pixels are not read as whole words (the last could end the buffer).
-    const bicubic_rows::HorizontalFn horizontal =
-        PixelBytes == 4 ? kHorizontalPasses.Get() : nullptr;
-    const bicubic_rows::VerticalFn vertical = PixelBytes == 4 ? kVerticalPasses.Get() : nullptr;
+    bicubic_rows::HorizontalFn horizontal = kHorizontalPasses.Get();
+    bicubic_rows::VerticalFn vertical = kVerticalPasses.Get();
+    // 24-bit rows go through the passes of 32-bit ones, widened on the way in
+    // and narrowed on the way out (the pixels of a 24-bit row are not read as
+    // whole words: the last could end the buffer).
+    WideRows wide(source.left, PixelBytes == 3 ? source.width : 0, PixelBytes == 3 ? dw : 0);
+    if (PixelBytes == 3 && horizontal && vertical && !wide.Prepare(columns, dw)) {
+        horizontal = nullptr;
+        vertical = nullptr;
+    }
     const bicubic_rows::SmoothRowsFn smoothRows = vertical && smoothY ? kSmoothRows.Get() : nullptr;
     // Values per pass row, with the spare one the SIMD passes write.
     const size_t values = static_cast<size_t>(dw) * 3 + 1;
@@ -153,10 +194,23 @@ int BicubicRows(const ImageRegion& source, const ImageRegion& destination,
         if (!window.inner1 || !window.inner2) return 0;
     }
     auto compute = [&](int32_t row, int32_t* out) {
-        if (horizontal)
-            horizontal(RegionRow(source, row), columns, dw, smoothX, out);
-        else
+        if (!horizontal)
             HorizontalPass(RegionRow(source, row), columns, dw, smoothX, out);
+        else if (wide.Ready())
+            horizontal(wide.Widen(RegionRow(source, row)), wide.Columns(), dw, smoothX, out);
+        else
+            horizontal(RegionRow(source, row), columns, dw, smoothX, out);
+    };
+    // A 24-bit row is made in 4-byte pixels, alpha taken from the widened
+    // line, and narrowed into place.
+    auto runVertical = [&](const int32_t* const rows[4], const double weight[4], bool smooth,
+                           const uint8_t* centre, uint8_t* to) {
+        if (!wide.Ready()) {
+            vertical(rows, weight, smooth, centre, columns, dw, to);
+            return;
+        }
+        vertical(rows, weight, smooth, wide.Line(), wide.Columns(), dw, wide.Made());
+        wide.Narrow(dw, to);
     };
     const int32_t sy = source.top, lastRow = source.top + source.height - 1;
     const int64_t stepY = GridStep(source.height, destination.height);
@@ -183,11 +237,11 @@ int BicubicRows(const ImageRegion& source, const ImageRegion& destination,
             }
             const int32_t* smoothed[4] = {passes[0], window.inner1.get(), window.inner2.get(),
                                           passes[3]};
-            vertical(smoothed, weights.weight, false, centre, columns, dw, to);
+            runVertical(smoothed, weights.weight, false, centre, to);
             continue;
         }
         if (vertical) {
-            vertical(passes, weights.weight, smoothY, centre, columns, dw, to);
+            runVertical(passes, weights.weight, smoothY, centre, to);
             continue;
         }
         for (int32_t j = 0; j < dw; ++j) {

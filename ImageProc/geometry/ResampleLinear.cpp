@@ -5,6 +5,7 @@
 #include "geometry/LinearPasses.h"
 #include "geometry/Resample.h"
 #include "geometry/SamplingGrid.h"
+#include "geometry/WideRow.h"
 #include "image/KernelLevel.h"
 
 namespace kelto {
@@ -142,12 +143,13 @@ const KernelSet<linear_passes::VerticalFn> kVerticalPasses{
     KELTO_AVX2_KERNEL(linear_passes::VerticalAvx2)};
 
 // The horizontal passes of the two source rows a destination row blends,
-// each computed once while consecutive destination rows still need it.
+// each computed once while consecutive destination rows still need it; a
+// 24-bit row is widened first (WideRow.h).
 class PassRows {
 public:
-    PassRows(const ImageRegion& source, const ColumnTap* taps, int32_t count,
+    PassRows(const ImageRegion& source, const ColumnTap* taps, int32_t count, int pixelBytes,
              linear_passes::HorizontalFn horizontal)
-        : source_(source), count_(count), horizontal_(horizontal) {
+        : source_(source), count_(count), horizontal_(horizontal), wide_(pixelBytes, source.width) {
         lefts_ = NewArray<int32_t>(static_cast<size_t>(count));
         weights_ = NewArray<int16_t>(static_cast<size_t>(count) * 8);
         for (auto& slot : slots_) slot.values = NewArray<uint16_t>(static_cast<size_t>(count) * 4);
@@ -157,11 +159,14 @@ public:
             const int16_t gx = static_cast<int16_t>(kGridOne - fx);
             const int16_t w[8] = {gx, fx, gx, fx, gx, fx, kGridOne, 0};
             std::memcpy(&weights_[static_cast<size_t>(j) * 8], w, sizeof w);
-            lefts_[j] = taps[j].left;
+            // A widened row starts at the rectangle's first column.
+            lefts_[j] = pixelBytes == 4 ? taps[j].left : (taps[j].left / 3 - source.left) * 4;
         }
     }
 
-    bool Ready() const { return lefts_ && weights_ && slots_[0].values && slots_[1].values; }
+    bool Ready() const {
+        return lefts_ && weights_ && slots_[0].values && slots_[1].values && wide_.Ready();
+    }
 
     // The pass of row, kept in the slot that does not hold keep.
     const uint16_t* Get(int32_t row, int32_t keep) {
@@ -169,8 +174,9 @@ public:
             if (slot.row == row) return slot.values.get();
         Slot& slot = slots_[0].row == keep ? slots_[1] : slots_[0];
         slot.row = row;
-        horizontal_(RegionRow(source_, row), lefts_.get(), weights_.get(), count_,
-                    slot.values.get());
+        const uint8_t* line = RegionRow(source_, row);
+        if (wide_.Wanted()) line = wide_.Widen(line, source_.left, source_.width);
+        horizontal_(line, lefts_.get(), weights_.get(), count_, slot.values.get());
         return slot.values.get();
     }
 
@@ -182,24 +188,30 @@ private:
     const ImageRegion& source_;
     int32_t count_;
     linear_passes::HorizontalFn horizontal_;
+    WideRow wide_;
     std::unique_ptr<int32_t[]> lefts_;
     std::unique_ptr<int16_t[]> weights_;
     Slot slots_[2];
 };
 
-// The bilinear kernel of 32-bit regions by passes: the same bytes as
-// BilinearRows<4>. The passes read each column's right neighbour just after
-// the left one, as the taps have it for every column but the last unless the
-// source is one pixel wide; then (or without memory) 0 is returned and the
-// per-pixel rows run instead.
+// The bilinear kernel by passes: the same bytes as BilinearRows. The passes
+// read each column's right neighbour just after the left one, as the taps
+// have it for every column but the last unless the source is one pixel wide;
+// then (or without memory) false is returned and the per-pixel rows run
+// instead.
+template <int PixelBytes>
 bool BilinearRowsByPasses(const ImageRegion& source, const ImageRegion& destination,
                           const ColumnTap* taps) {
     const linear_passes::HorizontalFn horizontal = kHorizontalPasses.Get();
     const linear_passes::VerticalFn vertical = kVerticalPasses.Get();
     if (!horizontal || !vertical || source.width < 2) return false;
     const int32_t dw = destination.width, dh = destination.height, count = dw - 1;
-    PassRows passes(source, taps, count, horizontal);
-    if (!passes.Ready()) return false;
+    // Widening whole rows pays while the passes use at least every other
+    // pixel of them; a stronger reduction reads its few pixels directly.
+    if (PixelBytes == 3 && int64_t{source.width} > 2 * int64_t{count}) return false;
+    PassRows passes(source, taps, count, PixelBytes, horizontal);
+    WideRow made(PixelBytes, count);
+    if (!passes.Ready() || !made.Ready()) return false;
     // Rows run from the bottom up, the order of memory, which the processor's
     // prefetch follows best; the grid position of row i is i steps exactly.
     const int64_t step = GridStep(source.height, dh);
@@ -208,27 +220,35 @@ bool BilinearRowsByPasses(const ImageRegion& source, const ImageRegion& destinat
         // The last row copies nearest samples.
         const uint8_t* upper = RegionRow(source, lastRow);
         uint8_t* to = RegionRow(destination, destination.top + dh - 1) +
-                      static_cast<ptrdiff_t>(destination.left) * 4;
-        for (int32_t j = 0; j < dw; ++j) CopyPixel<4>(to + j * 4, upper + taps[j].left);
+                      static_cast<ptrdiff_t>(destination.left) * PixelBytes;
+        for (int32_t j = 0; j < dw; ++j)
+            CopyPixel<PixelBytes>(to + j * PixelBytes, upper + taps[j].left);
     }
     for (int32_t i = dh - 2; i >= 0; --i) {
         const int64_t position = step * i;
         const int32_t row = source.top + static_cast<int32_t>(position >> kGridShift);
         const int32_t below = row < lastRow ? row + 1 : row;
         uint8_t* to = RegionRow(destination, destination.top + i) +
-                      static_cast<ptrdiff_t>(destination.left) * 4;
+                      static_cast<ptrdiff_t>(destination.left) * PixelBytes;
         const uint16_t* top = passes.Get(row, below);
         const uint16_t* bottom = passes.Get(below, row);
-        vertical(top, bottom, count, static_cast<int>(position & kGridMask), to);
-        CopyPixel<4>(to + count * 4, RegionRow(source, row) + taps[count].left);
+        const int fy = static_cast<int>(position & kGridMask);
+        if (PixelBytes == 4) {
+            vertical(top, bottom, count, fy, to);
+        } else {
+            vertical(top, bottom, count, fy, made.Bytes());
+            made.Narrow(count, to);
+        }
+        CopyPixel<PixelBytes>(to + count * PixelBytes, RegionRow(source, row) + taps[count].left);
     }
     return true;
 }
 
-void BilinearRows32(const ImageRegion& source, const ImageRegion& destination,
-                    const ColumnTap* taps) {
-    if (!BilinearRowsByPasses(source, destination, taps))
-        BilinearRows<4>(source, destination, taps);
+template <int PixelBytes>
+void BilinearRowsFast(const ImageRegion& source, const ImageRegion& destination,
+                      const ColumnTap* taps) {
+    if (!BilinearRowsByPasses<PixelBytes>(source, destination, taps))
+        BilinearRows<PixelBytes>(source, destination, taps);
 }
 
 using RowsKernel = void (*)(const ImageRegion&, const ImageRegion&, const ColumnTap*);
@@ -250,7 +270,7 @@ int ResampleNearest(const ImageRegion& source, const ImageRegion& destination) {
 }
 
 int ResampleBilinear(const ImageRegion& source, const ImageRegion& destination) {
-    return RunLinear(source, destination, BilinearRows<3>, BilinearRows32);
+    return RunLinear(source, destination, BilinearRowsFast<3>, BilinearRowsFast<4>);
 }
 
 }  // namespace kelto

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <map>
 #include <random>
-#include <utility>
+#include <tuple>
 
 #include "geometry/QuadTransform.h"
 #include "geometry/Resize.h"
@@ -15,11 +15,11 @@ namespace {
 
 constexpr int kSourceWidth = 4096, kSourceHeight = 3072;
 
-DibImage& RandomImage(int width, int height) {
-    static std::map<std::pair<int, int>, DibImage> images;
-    DibImage& image = images[{width, height}];
+DibImage& RandomImage(int width, int height, int bitCount = 32) {
+    static std::map<std::tuple<int, int, int>, DibImage> images;
+    DibImage& image = images[{width, height, bitCount}];
     if (image.IsEmpty()) {
-        image.SetContent(width, height, 32);
+        image.SetContent(width, height, bitCount);
         std::mt19937 rng(width ^ height);
         uint8_t* bits = image.Bits();
         for (uint32_t i = 0; i < image.DataSize(); ++i) bits[i] = static_cast<uint8_t>(rng());
@@ -44,11 +44,12 @@ void BM_MemcpyFloor(benchmark::State& state) {
 BENCHMARK(BM_MemcpyFloor)->Args({1024, 768})->Args({8192, 6144})->Args({2048, 1536})
     ->Unit(benchmark::kMillisecond);
 
-// Arguments: destination width, height, mode.
+// Arguments: destination width, height, mode, bits per pixel of both images.
 void BM_Resize(benchmark::State& state) {
-    const DibImage& source = RandomImage(kSourceWidth, kSourceHeight);
+    const int bitCount = int(state.range(3));
+    const DibImage& source = RandomImage(kSourceWidth, kSourceHeight, bitCount);
     DibImage destination;
-    destination.SetContent(int(state.range(0)), int(state.range(1)), 32);
+    destination.SetContent(int(state.range(0)), int(state.range(1)), bitCount);
     for (auto _ : state) {
         benchmark::DoNotOptimize(kelto::ImageResize(destination, source, int(state.range(2))));
         benchmark::ClobberMemory();
@@ -56,9 +57,9 @@ void BM_Resize(benchmark::State& state) {
     SetBytes(state, destination);
 }
 BENCHMARK(BM_Resize)
-    ->ArgNames({"w", "h", "mode"})
-    ->Args({1024, 768, 1})->Args({1024, 768, 0})->Args({1024, 768, 3})
-    ->Args({8192, 6144, 1})->Args({8192, 6144, 0})->Args({8192, 6144, 3})
+    ->ArgNames({"w", "h", "mode", "bits"})
+    ->ArgsProduct({{1024}, {768}, {1, 0, 3}, {32, 24}})
+    ->ArgsProduct({{8192}, {6144}, {1, 0, 3}, {32, 24}})
     ->Unit(benchmark::kMillisecond);
 
 // 2048 x 1536 source turned by 30 degrees; argument: smooth.
