@@ -3,6 +3,7 @@ import ctypes
 import functools
 
 from ._arguments import int32
+from ._effects import ID_ONLY
 from ._library import FilterItem, FilterRequest, lib
 
 REQUEST_VALUES = 7
@@ -101,25 +102,6 @@ def _positional_index(key):
     return None
 
 
-# Ids the dispatcher serves without a catalogue record, named as the imageproc
-# tool labels them; the C interface carries no names for them.
-_ID_ONLY = [
-    (4, "DropShadow", [(0, "Opacity", "opacity, percent"), (3, "Color", "colour 0xBBGGRR"),
-                       (4, "Blur", "blur window"), (5, "OffsetX", "offset x"),
-                       (6, "OffsetY", "offset y")]),
-    (304, "FlipHorizontal", []),
-    (310, "WhirlPinch", [(3, "Whirl", "whirl, degrees"), (4, "Pinch", "pinch, hundredths")]),
-    (313, "Rotate90", []),
-    (320, "Halo", [(0, "Radius", "radius"), (3, "CentreLevel", "centre level"),
-                   (4, "EdgeLevel", "edge level")]),
-    (321, "FixedColorTone", []),
-    (322, "BevelFrame", [(3, "FrameWidth", "frame width"), (4, "BevelWidth", "bevel width")]),
-    (500, "Resize", [(2, "Mode", "mode: 0/2 bilinear, 1 nearest, 3 bicubic"),
-                     (3, "Width", "width"), (4, "Height", "height")]),
-    (501, "Rotate", [(1, "Angle", "angle, degrees"), (2, "Smooth", "smooth when not 0")]),
-]
-
-
 def _utf16(units):
     data = bytes(ctypes.string_at(ctypes.addressof(units), ctypes.sizeof(units)))
     text = data.decode("utf-16-le", errors="replace")
@@ -152,7 +134,9 @@ def catalogue():
         at = next((i for i, f in enumerate(listed) if f.id > filter_id), len(listed))
         listed.insert(at, _from_record(item))
         known.add(filter_id)
-    for filter_id, name, values in _ID_ONLY:
+    # The ids the dispatcher serves without a catalogue record: the C interface
+    # carries no names for them, the library's effect table does (_effects.py).
+    for filter_id, name, values in ID_ONLY:
         if filter_id not in known:
             listed.append(Filter(filter_id, name,
                                  [Value(i, n, description=d) for i, n, d in values], False))

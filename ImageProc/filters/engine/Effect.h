@@ -23,6 +23,8 @@ struct ValueSlot {
     bool listed = false;      // the catalogue record describes this value
     int32_t defaultValue = 0; // a value that shows the effect well on a photograph
     const char* meaning = ""; // what the value does, with its unit, for people
+    const char* keyword = ""; // what a host's keyword argument calls an unlisted value
+                              // (listed values go by their catalogue name)
     bool bgrColour = false;   // a colour with red in the low byte (0xBBGGRR)
 };
 

@@ -3,10 +3,11 @@
 // are all made from these rows; an effect is added with a row here and its
 // runner (EffectRunners.h).
 //
-// A slot is {position, name, min, max, listed, default, meaning[, kBgrColour]}: the meaning
-// (with the unit) and the colour mark are for people and hosts. The catalogue lists
-// the rows marked kListed, in this order, with a descriptor for each listed
-// slot at the slot's position.
+// A slot is {position, name, min, max, listed, default, meaning[, keyword[, kBgrColour]]}:
+// the meaning (with the unit) and the colour mark are for people and hosts. The
+// catalogue lists the rows marked kListed, in this order, with a descriptor for
+// each listed slot at the slot's position; a slot it does not list carries the
+// keyword hosts pass it by (the Python package's table is written from these).
 #pragma once
 
 #include <array>
@@ -41,12 +42,15 @@ inline constexpr Effect kEffects[] = {
      "DropShadow",
      kIdOnly,
      WholeImage(ApplyDropShadow),
-     {{0, "opacity, percent", 0, 100, kIdOnly, 70, "shadow opacity in percent"},
-      {3, "colour 0xBBGGRR", 0, 0xFFFFFF, kIdOnly, 0x000000, "shadow colour", kBgrColour},
+     {{0, "opacity, percent", 0, 100, kIdOnly, 70, "shadow opacity in percent", "Opacity"},
+      {3, "colour 0xBBGGRR", 0, 0xFFFFFF, kIdOnly, 0x000000, "shadow colour", "Color",
+       kBgrColour},
       {4, "blur window", 0, 180, kIdOnly, 12,
-       "side of the shadow's blur window in pixels (below 2 counts as 2)"},
-      {5, "offset x", -100, 100, kIdOnly, 10, "shadow offset in pixels, positive to the right"},
-      {6, "offset y", -100, 100, kIdOnly, 10, "shadow offset in pixels, positive downwards"}}},
+       "side of the shadow's blur window in pixels (below 2 counts as 2)", "Blur"},
+      {5, "offset x", -100, 100, kIdOnly, 10, "shadow offset in pixels, positive to the right",
+       "OffsetX"},
+      {6, "offset y", -100, 100, kIdOnly, 10, "shadow offset in pixels, positive downwards",
+       "OffsetY"}}},
     {300, "Invert", kListed, PerPixel(RunInvert).ReadingSource(RunInvertInto), {}},
     {301, "GrayScale", kListed, PerPixel(RunGrayScale).ReadingSource(RunGrayScaleInto), {}},
     {302,
@@ -92,9 +96,10 @@ inline constexpr Effect kEffects[] = {
      "WhirlPinch",
      kIdOnly,
      PerPixel(RunWhirlPinch),
-     {{3, "whirl, degrees", -360, 360, kIdOnly, 120, "whirl angle at the centre in degrees"},
+     {{3, "whirl, degrees", -360, 360, kIdOnly, 120, "whirl angle at the centre in degrees",
+       "Whirl"},
       {4, "pinch, hundredths", -100, 100, kIdOnly, 30,
-       "pinch in hundredths: positive pulls inwards, negative pushes outwards"}}},
+       "pinch in hundredths: positive pulls inwards, negative pushes outwards", "Pinch"}}},
     {311, "GradientRadial", kListed, PerPixel(RunGradientRadial), {}},
     {312,
      "Gamma",
@@ -146,31 +151,33 @@ inline constexpr Effect kEffects[] = {
      kIdOnly,
      PerPixel(RunHalo, HaloFits),
      {{0, "radius", 1, 1000, kIdOnly, 100,
-       "radius in pixels; the result is a square of 2 x (radius + 1) + 1 pixels"},
-      {3, "centre level", 0, 255, kIdOnly, 255, "grey level at the centre"},
-      {4, "edge level", 0, 255, kIdOnly, 0, "grey level at the radius and beyond"}}},
+       "radius in pixels; the result is a square of 2 x (radius + 1) + 1 pixels", "Radius"},
+      {3, "centre level", 0, 255, kIdOnly, 255, "grey level at the centre", "CentreLevel"},
+      {4, "edge level", 0, 255, kIdOnly, 0, "grey level at the radius and beyond",
+       "EdgeLevel"}}},
     {321, "FixedColorTone", kIdOnly, PerPixel(RunFixedColorTone), {}},
     {322,
      "BevelFrame",
      kIdOnly,
      PerPixel(RunBevelFrame),
-     {{3, "frame width", 0, 100, kIdOnly, 24, "width of the frame in pixels"},
-      {4, "bevel width", 0, 100, kIdOnly, 8, "width of each bevel in pixels"}}},
+     {{3, "frame width", 0, 100, kIdOnly, 24, "width of the frame in pixels", "FrameWidth"},
+      {4, "bevel width", 0, 100, kIdOnly, 8, "width of each bevel in pixels", "BevelWidth"}}},
     {500,
      "Resize",
      kIdOnly,
      Geometry(RunResize),
      {{2, "mode: 0/2 bilinear, 1 nearest, 3 bicubic", 0, 3, kIdOnly, 3,
-       "resampling: 0 or 2 bilinear, 1 nearest, 3 bicubic"},
-      {3, "width", 1, 10000, kIdOnly, 320, "width of the result in pixels"},
-      {4, "height", 1, 10000, kIdOnly, 240, "height of the result in pixels"}}},
+       "resampling: 0 or 2 bilinear, 1 nearest, 3 bicubic", "Mode"},
+      {3, "width", 1, 10000, kIdOnly, 320, "width of the result in pixels", "Width"},
+      {4, "height", 1, 10000, kIdOnly, 240, "height of the result in pixels", "Height"}}},
     {501,
      "Rotate",
      kIdOnly,
      Geometry(RunRotate),
-     {{1, "angle, degrees", -360, 360, kIdOnly, 30, "angle in whole degrees, clockwise"},
+     {{1, "angle, degrees", -360, 360, kIdOnly, 30, "angle in whole degrees, clockwise",
+       "Angle"},
       {2, "smooth when not 0", 0, 1, kIdOnly, 1,
-       "0 takes the nearest pixels, any other value interpolates"}}},
+       "0 takes the nearest pixels, any other value interpolates", "Smooth"}}},
 };
 
 constexpr std::size_t kEffectCount = sizeof kEffects / sizeof kEffects[0];
@@ -218,6 +225,8 @@ constexpr bool RowsAreSound() {
             }
             if (unused || slot.position < 0 || slot.position >= kRequestValueCount) return false;
             if (slot.listed && !e.listed) return false;
+            // an unlisted value has a keyword, a listed one its catalogue name
+            if ((slot.keyword[0] == '\0') != slot.listed) return false;
             if (slot.min > slot.max) return false;
             for (int t = 0; t < s; ++t)
                 if (e.slots[t].position == slot.position) return false;
@@ -230,7 +239,8 @@ constexpr bool RowsAreSound() {
 
 static_assert(detail::RowsAreSound(),
               "rows in ascending id order, per-pixel exactly for ids 300 to 499, each slot at "
-              "its own position, listed slots only in listed rows");
+              "its own position, listed slots only in listed rows, a keyword for each unlisted "
+              "slot");
 
 // The rows without their runners, for a host built from this source (the
 // imageproc tool) that wants the names and values: made at compile time, so
