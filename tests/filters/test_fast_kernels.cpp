@@ -139,6 +139,58 @@ TEST_F(FastFilters, MotionBlurMatchesPlainInBothDirections) {
     }
 }
 
+// The zoom blur into a fresh destination and into one of the source's shape
+// holding other bytes (whose colours stay where the mean alpha is 0), on
+// pictures whose alphas are random or all tiny (alpha sums below the count),
+// with depths short of the border, around the stretch of two, and beyond it.
+TEST_F(FastFilters, ZoomBlurMatchesPlainAtEveryWidthAndDepth) {
+    for (const int bits : {24, 32}) {
+        for (const int width : kWidths) {
+            for (const int height : {1, 2, 7}) {
+                for (const int depth : {1, 3, 20, 49, 57, 64, 300, 5000}) {
+                    for (const bool tiny : {false, true}) {
+                        for (const bool into : {false, true}) {
+                            if (tiny && bits == 24) continue;
+                            const uint32_t seed = static_cast<uint32_t>(width * 97 + height + depth);
+                            ExpectSameAtEveryLevel(
+                                [&] {
+                                    ImagePtr source = RandomKernelImage(width, height, bits, seed);
+                                    if (tiny)
+                                        for (int y = 0; y < height; ++y)
+                                            for (int x = 0; x < width; ++x)
+                                                PixelAt(source.get(), x, y)[3] %= 3;
+                                    ImagePtr destination =
+                                        into ? RandomKernelImage(width, height, bits, seed + 1)
+                                             : NewImage();
+                                    return Filtered(source.get(), 1, 0, 0, depth,
+                                                    destination.get());
+                                },
+                                "zoom blur " + std::to_string(depth) + (tiny ? " tiny" : "") +
+                                    (into ? " into" : "") + ", " + Shape(width, height, bits));
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The longest rays the kernel takes: an opaque white column whose pixels next
+// to the centre take up to depth samples, whose colour sums then come within
+// 2^31 / 65025 samples of 2^31 (one more sample leaves the picture to the
+// plain loops).
+TEST_F(FastFilters, ZoomBlurMatchesPlainOnTheLongestRays) {
+    for (const int depth : {33025, 33026}) {
+        ExpectSameAtEveryLevel(
+            [&] {
+                ImagePtr source = NewImage(1, 1400, 32);
+                for (int y = 0; y < 1400; ++y) SetBgra(source.get(), 0, y, {255, 255, 255, 255});
+                return Filtered(source.get(), 1, 0, 0, depth);
+            },
+            "zoom blur " + std::to_string(depth) + " of a white column");
+    }
+}
+
 // The box blur through its request (either source depth, into a 32-bit or a
 // 24-bit destination) and through the drop shadow, whose blur window may be
 // far larger than the picture.

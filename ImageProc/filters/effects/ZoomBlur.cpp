@@ -11,8 +11,10 @@
 
 #include "filters/effects/AlphaMean.h"
 #include "filters/effects/BlurDestination.h"
+#include "filters/effects/ZoomRows.h"
 #include "filters/engine/EffectTable.h"
 #include "image/DibImage.h"
+#include "image/KernelLevel.h"
 #include "image/StableSource.h"
 
 namespace kelto {
@@ -117,11 +119,13 @@ class ZoomColumns {
 public:
     // Tables of more entries than this are not made; ZoomBlurPixels runs instead.
     static constexpr int64_t kLargest = int64_t{1} << 22;
+    static constexpr size_t kSlack = 8;
 
     // samples: how many sample indices any pixel can use.
     ZoomColumns(int width, int64_t samples) : width_(width) {
         const int cx = width / 2;
-        columns_.resize(static_cast<size_t>(samples) * static_cast<size_t>(width));
+        // The row kernels may read a few entries beyond the last.
+        columns_.resize(static_cast<size_t>(samples) * static_cast<size_t>(width) + kSlack);
         inside_.resize(static_cast<size_t>(samples));
         for (int64_t k = 0; k < samples; ++k) {
             int32_t* column = columns_.data() + k * width;
@@ -212,13 +216,50 @@ void ZoomBlurRows(const DibImage& source, DibImage& destination, int64_t depth,
     }
 }
 
+// No plain member: at the plain level ZoomBlurRows runs.
+const KernelSet<zoom_rows::ZoomRowFn> kZoomKernels{nullptr, nullptr,
+                                                   KELTO_AVX2_KERNEL(zoom_rows::ZoomRowAvx2)};
+
+// The rows of a 32-bit picture through a row kernel, for at most
+// zoom_rows::kMaxSamples samples: the sample counts of each row's pixels and
+// the picture row of each of its sample indices, as ZoomBlurRows takes them.
+void ZoomBlurKernelRows(const DibImage& source, DibImage& destination, int64_t depth,
+                        int64_t samples, const ZoomColumns& table, zoom_rows::ZoomRowFn kernel) {
+    const int width = source.Width(), height = source.Height();
+    const ptrdiff_t pitch = source.Pitch();
+    const int cx = width / 2, cy = height / 2;
+    const size_t entries = static_cast<size_t>(width) + ZoomColumns::kSlack;
+    // Each column's samples inside the row, at most samples.
+    std::vector<int32_t> inRow(entries), counts(entries);
+    for (int x = 0; x < width; ++x)
+        inRow[static_cast<size_t>(x)] =
+            static_cast<int32_t>(std::min(samples, FirstOutsideSample(x - cx, x, width)));
+    std::vector<const uint8_t*> rows(static_cast<size_t>(samples));
+    for (int s = 0; s < height; ++s) {
+        const int dy = s - cy;
+        const int64_t used = std::min({depth, FirstOutsideSample(dy, s, height), samples});
+        for (int64_t k = 0; k < used; ++k)
+            rows[static_cast<size_t>(k)] = source.Bits() + (s + (dy * k) / 50) * pitch;
+        for (int x = 0; x < width; ++x)
+            counts[static_cast<size_t>(x)] =
+                std::min(inRow[static_cast<size_t>(x)], static_cast<int32_t>(used));
+        // The centre pixel keeps its first sample only.
+        if (dy == 0) counts[static_cast<size_t>(cx)] = 1;
+        kernel({rows.data(), table.Columns(0), counts.data(), width,
+                destination.Bits() + s * destination.Pitch()});
+    }
+}
+
 template <typename Acc>
 void ZoomBlurImage(const DibImage& source, DibImage& destination, int64_t depth,
                    int64_t reach) {
     const int64_t samples = std::min(depth, reach);
     if (source.Width() > 0 && samples * source.Width() <= ZoomColumns::kLargest) {
         const ZoomColumns table(source.Width(), samples);
-        if (source.BitCount() == 32)
+        const zoom_rows::ZoomRowFn kernel = kZoomKernels.Get();
+        if (kernel && source.BitCount() == 32 && samples <= zoom_rows::kMaxSamples)
+            ZoomBlurKernelRows(source, destination, depth, samples, table, kernel);
+        else if (source.BitCount() == 32)
             ZoomBlurRows<Acc, 4>(source, destination, depth, samples, table);
         else
             ZoomBlurRows<Acc, 3>(source, destination, depth, samples, table);
