@@ -2,11 +2,15 @@
 // and alpha conversions it is built from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 
 #include "TestImages.h"
+#include "compose/AlphaBlend.h"
+#include "compose/Fill.h"
 #include "filters/effects/Blur.h"
 #include "filters/effects/DropShadow.h"
 #include "geometry/Resize.h"
@@ -63,6 +67,81 @@ TEST(BuildShadowImage, EqualsTheStepByStepShadow) {
         ASSERT_EQ(DIGetHeight(picture.get()), DIGetHeight(expected.get()));
         EXPECT_TRUE(SamePixels(picture.get(), expected.get()));
     }
+}
+
+// The drop shadow one whole image at a time from its building blocks: the
+// picture at 32 bits, its shadow, the shadow's alpha as grey levels, the
+// canvas filled with the colour, the levels laid on it as alpha, the picture
+// merged over.
+ImagePtr StepByStepShadow(DibImage* source, const FilterRequest& request) {
+    const int opacity = request.value[0], blur = request.value[4];
+    const int ox = request.value[5], oy = request.value[6];
+    const uint32_t colour = static_cast<uint32_t>(request.value[3]);
+    const int half = std::max(blur, 2) / 2;
+    std::unique_ptr<DibImage> picture = kelto::CreatePaddedImage(*source, 0, 0, 0, 0);
+    ImagePtr shadow = CloneImage(picture.get());
+    EXPECT_EQ(kelto::BuildShadowImage(*shadow, blur), 1);
+    ImagePtr grey = NewImage(1, 1, 32);
+    EXPECT_EQ(kelto::AlphaToGray24(shadow.get(), grey.get()), 1);
+    EXPECT_EQ(kelto::ConvertToGray8(grey.get()), 1);
+    ImagePtr canvas = NewImage(picture->Width() + std::abs(ox) + half,
+                               picture->Height() + std::abs(oy) + half, 32);
+    kelto::FillColor32(*canvas, (colour >> 16 & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16);
+    EXPECT_EQ(kelto::ApplyMaskAlpha(canvas.get(), grey.get(), std::max(ox, 0), std::max(oy, 0), -1,
+                                    -1, 0, 0, std::clamp(opacity, 0, 100)),
+              1);
+    EXPECT_EQ(kelto::MergeImage(*canvas, *picture, std::max(-ox, 0), std::max(-oy, 0), -1, -1, 0,
+                                0, 100, 100),
+              1);
+    return canvas;
+}
+
+// Random colours; alphas random, with transparent columns and opaque rows.
+ImagePtr ShadowPicture(int w, int h, int bits, uint32_t seed) {
+    ImagePtr image = NewImage(w, h, bits);
+    FillRandom(image.get(), seed);
+    if (bits == 32)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (x % 7 == 3) PixelAt(image.get(), x, y)[3] = 0;
+                if (y % 5 == 1) PixelAt(image.get(), x, y)[3] = 255;
+            }
+    return image;
+}
+
+TEST(DropShadow, EqualsTheStepByStepCanvas) {
+    struct Shape {
+        int w, h;
+    };
+    struct Look {
+        int opacity, blur, ox, oy;
+        uint32_t colour;
+    };
+    // Blurs below 2, odd and even windows, and windows far wider than the
+    // picture; shadows on every side, opacities beyond both ends.
+    const Shape shapes[] = {{1, 1}, {2, 3}, {17, 9}, {31, 23}, {64, 5}, {5, 40}};
+    const Look looks[] = {{60, 10, 8, 8, 0x202020},   {100, 0, 0, 0, 0xFF8040},
+                          {35, 3, -7, 4, 0x00FF00},   {150, 25, 5, -3, 0x123456},
+                          {-5, 2, -1, -1, 0xFFFFFF},  {80, 200, 12, 30, 0x0000FF},
+                          {100, 11, -40, -2, 0x808080}};
+    uint32_t seed = 1;
+    for (const Shape& shape : shapes)
+        for (const int bits : {24, 32})
+            for (const Look& look : looks) {
+                SCOPED_TRACE(testing::Message()
+                             << shape.w << "x" << shape.h << "@" << bits << " blur " << look.blur
+                             << " offset " << look.ox << "," << look.oy << " opacity "
+                             << look.opacity);
+                ImagePtr source = ShadowPicture(shape.w, shape.h, bits, seed++);
+                const FilterRequest request =
+                    ShadowRequest(look.opacity, look.colour, look.blur, look.ox, look.oy);
+                ImagePtr expected = StepByStepShadow(source.get(), request);
+                ImagePtr actual = NewImage(1, 1, 32);
+                ASSERT_EQ(ApplyDropShadow(actual.get(), source.get(), &request), 1);
+                ASSERT_EQ(DIGetWidth(actual.get()), DIGetWidth(expected.get()));
+                ASSERT_EQ(DIGetHeight(actual.get()), DIGetHeight(expected.get()));
+                EXPECT_TRUE(SamePixels(actual.get(), expected.get()));
+            }
 }
 
 TEST(DropShadow, CanvasSizeAndPlacement) {

@@ -1,9 +1,27 @@
-// Colour means weighted by alpha, as the blurs write them.
+// Exact means as the blurs write them: of a window by its size, of colours
+// weighted by alpha by the alpha sum.
 #pragma once
 
 #include <cstdint>
 
 namespace kelto {
+
+// Exact floor(n / d) by a multiply and shift for numerators up to 255 * d and
+// divisors up to 4103: with m = floor(2^32 / d) + 1 the error term n * d stays
+// below 2^32, so no quotient is off by one.
+class ByteMeanDivisor {
+public:
+    static constexpr uint64_t kLargest = 4103;
+    explicit ByteMeanDivisor(uint64_t d)
+        : divisor_(d), multiplier_(d <= kLargest ? (uint64_t{1} << 32) / d + 1 : 0) {}
+    uint64_t Divide(uint64_t n) const {
+        return multiplier_ ? (n * multiplier_) >> 32 : n / divisor_;
+    }
+
+private:
+    uint64_t divisor_;
+    uint64_t multiplier_;
+};
 
 // floor(n / d) for several numerators n of one divisor d, both below 2^32 and
 // d not 0, through one reciprocal of d: n times it in double is within 2^-44 of

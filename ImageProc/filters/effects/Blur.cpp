@@ -25,23 +25,6 @@ using blur_destination::CopyInto;
 using blur_destination::PrepareDestination;
 using blur_destination::kMaxProductsIn32;
 
-// Exact floor(n / d) by a multiply and shift for numerators up to 255 * d and
-// divisors up to 4103: with m = floor(2^32 / d) + 1 the error term n * d stays
-// below 2^32, so no quotient is off by one.
-class ByteMeanDivisor {
-public:
-    static constexpr uint64_t kLargest = 4103;
-    explicit ByteMeanDivisor(uint64_t d)
-        : divisor_(d), multiplier_(d <= kLargest ? (uint64_t{1} << 32) / d + 1 : 0) {}
-    uint64_t Divide(uint64_t n) const {
-        return multiplier_ ? (n * multiplier_) >> 32 : n / divisor_;
-    }
-
-private:
-    uint64_t divisor_;
-    uint64_t multiplier_;
-};
-
 // No plain member: at the plain level the row loops below run.
 const KernelSet<box_rows::BlurFn> kBlurKernels{nullptr, nullptr,
                                                 KELTO_AVX2_KERNEL(box_rows::BlurAvx2)};

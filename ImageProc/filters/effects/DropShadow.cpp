@@ -4,9 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "compose/AlphaBlend.h"
-#include "compose/Fill.h"
 #include "filters/effects/Blur.h"
+#include "filters/effects/ShadowCanvas.h"
 #include "filters/engine/EffectTable.h"
 #include "geometry/Resize.h"
 #include "image/CheckedSize.h"
@@ -118,23 +117,6 @@ int ConvertToGray8(DibImage* image) {
     return 1;
 }
 
-namespace {
-
-// The mask of a 32-bit shadow: AlphaToGray24 and then ConvertToGray8, whose
-// level (a + a + a) / 3 is the alpha a itself, in one pass.
-bool AlphaToGray8(const DibImage& shadow, DibImage& mask) {
-    const int width = shadow.Width(), height = shadow.Height();
-    if (!mask.SetContent(width, height, 8) || !mask.HasPixels()) return false;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* in = shadow.Row(y);
-        uint8_t* out = mask.Row(y);
-        for (int x = 0; x < width; ++x) out[x] = in[4 * x + 3];
-    }
-    return true;
-}
-
-}  // namespace
-
 int ApplyMaskAlpha(DibImage* destination, const DibImage* mask, int x, int y, int width,
                    int height, int maskX, int maskY, int percent) {
     if (!destination || !mask || !HasDepth(*mask, 8) || maskX < 0 || maskY < 0) return 0;
@@ -184,34 +166,47 @@ int ApplyDropShadow(DibImage* destination, DibImage* source, const FilterRequest
     if (destination->IsEmpty() || destination->BitCount() != 32) return 1;
     if (!destination->HasPixels() || !DropShadowFits(*source, params)) return 0;
     try {
-        // A 32-bit picture (24-bit sources become opaque) that also survives
-        // the destination being re-created when both are one image.
-        std::unique_ptr<DibImage> picture = CreatePaddedImage(*source, 0, 0, 0, 0);
-        std::unique_ptr<DibImage> shadow = NewImage();
-        std::unique_ptr<DibImage> mask = NewImage();
-        if (!picture || !shadow || !mask || !shadow->CopyFrom(*picture)) return 0;
-        if (!BuildShadowImage(*shadow, params.blur)) return 0;
-        if (!AlphaToGray8(*shadow, *mask)) return 0;
+        // A 32-bit picture: a 24-bit source becomes an opaque copy, and a
+        // source that is the destination a copy that outlives its re-creation.
+        std::unique_ptr<DibImage> copy;
+        const DibImage* picture = source;
+        if (source->BitCount() != 32 || source == destination) {
+            copy = CreatePaddedImage(*source, 0, 0, 0, 0);
+            if (!copy) return 0;
+            picture = copy.get();
+        }
+        // The blurred image BuildShadowImage makes, whose size it refuses
+        // beyond the int range, and the shadow it resizes that to.
+        const int64_t window = std::max(params.blur, 2), half = window / 2;
+        const int64_t blurredWidth = picture->Width() + BlurredGrowth(params.blur);
+        const int64_t blurredHeight = picture->Height() + BlurredGrowth(params.blur);
+        if (blurredWidth > INT32_MAX || blurredHeight > INT32_MAX) return 0;
 
-        const int64_t half = std::max(params.blur, 2) / 2;
         const int64_t canvasWidth = CanvasExtent(picture->Width(), params.offsetX, half);
         const int64_t canvasHeight = CanvasExtent(picture->Height(), params.offsetY, half);
         if (canvasWidth > INT32_MAX || canvasHeight > INT32_MAX) return 0;
         if (!destination->SetContent(static_cast<int>(canvasWidth), static_cast<int>(canvasHeight),
                                      32))
             return 0;
-        const uint32_t fill = uint32_t{params.colour[0]} | uint32_t{params.colour[1]} << 8 |
-                              uint32_t{params.colour[2]} << 16;
-        FillColor32(*destination, fill);
-        // Opacities beyond 0..100 would wrap the scaled levels; a user asking
-        // for more than full opacity gets full opacity.
-        const int opacity = std::min(std::max(params.opacity, 0), 100);
         // The canvas fits, so each offset lies within the int range negated.
         const int64_t ox = params.offsetX, oy = params.offsetY;
-        ApplyMaskAlpha(destination, mask.get(), static_cast<int>(std::max<int64_t>(ox, 0)),
-                       static_cast<int>(std::max<int64_t>(oy, 0)), -1, -1, 0, 0, opacity);
-        MergeImage(*destination, *picture, static_cast<int>(std::max<int64_t>(-ox, 0)),
-                   static_cast<int>(std::max<int64_t>(-oy, 0)), -1, -1, 0, 0, 100, 100);
+        ShadowPlan plan;
+        plan.picture = picture;
+        plan.window = window;
+        plan.blurredWidth = blurredWidth;
+        plan.blurredHeight = blurredHeight;
+        plan.maskWidth = static_cast<int>(picture->Width() + half);
+        plan.maskHeight = static_cast<int>(picture->Height() + half);
+        plan.maskX = static_cast<int>(std::max<int64_t>(ox, 0));
+        plan.maskY = static_cast<int>(std::max<int64_t>(oy, 0));
+        // Opacities beyond 0..100 would wrap the scaled levels; a user asking
+        // for more than full opacity gets full opacity.
+        plan.opacity = std::min(std::max(params.opacity, 0), 100);
+        plan.fill = uint32_t{params.colour[0]} | uint32_t{params.colour[1]} << 8 |
+                    uint32_t{params.colour[2]} << 16;
+        plan.pictureX = static_cast<int>(std::max<int64_t>(-ox, 0));
+        plan.pictureY = static_cast<int>(std::max<int64_t>(-oy, 0));
+        PaintShadowCanvas(*destination, plan);
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -1,0 +1,32 @@
+// The drop shadow's canvas painted in one pass over its rows: the fill, the
+// shadow's mask, and the picture merged over them, each row while it is in
+// the cache.
+#pragma once
+
+#include <cstdint>
+
+#include "image/DibImage.h"
+
+namespace kelto {
+
+struct ShadowPlan {
+    const DibImage* picture;  // 32-bit with pixels; not the canvas
+    // The blurred image: pixel (x, y) the alpha mean of the window x window
+    // picture pixels from (x - window - 1, y - window - 1), outside transparent.
+    int64_t window;
+    int64_t blurredWidth, blurredHeight;
+    // The mask: the blurred image resized bilinearly to maskWidth x maskHeight
+    // (both at least 2), whose alpha scaled by opacity (0 .. 100) is laid at
+    // (maskX, maskY), a scaled level of 0 clearing the pixel.
+    int maskWidth, maskHeight, maskX, maskY;
+    int opacity;
+    uint32_t fill;         // every other pixel (blue, green, red; alpha 0)
+    int pictureX, pictureY;  // where the picture is merged over, at 100 / 100
+};
+
+// Paints canvas (32-bit with pixels, large enough for the mask and the
+// picture at their places) as the fill, ApplyMaskAlpha of the mask and
+// MergeImage of the picture give it. May throw std::bad_alloc.
+void PaintShadowCanvas(DibImage& canvas, const ShadowPlan& plan);
+
+}  // namespace kelto
