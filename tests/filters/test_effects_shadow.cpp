@@ -117,9 +117,10 @@ TEST(DropShadow, EqualsTheStepByStepCanvas) {
         int opacity, blur, ox, oy;
         uint32_t colour;
     };
-    // Blurs below 2, odd and even windows, and windows far wider than the
+    // Pictures without columns or rows (whose shadow is too small to resize),
+    // blurs below 2, odd and even windows, and windows far wider than the
     // picture; shadows on every side, opacities beyond both ends.
-    const Shape shapes[] = {{1, 1}, {2, 3}, {17, 9}, {31, 23}, {64, 5}, {5, 40}};
+    const Shape shapes[] = {{1, 1}, {2, 3}, {17, 9}, {31, 23}, {64, 5}, {5, 40}, {0, 4}, {6, 0}};
     const Look looks[] = {{60, 10, 8, 8, 0x202020},   {100, 0, 0, 0, 0xFF8040},
                           {35, 3, -7, 4, 0x00FF00},   {150, 25, 5, -3, 0x123456},
                           {-5, 2, -1, -1, 0xFFFFFF},  {80, 200, 12, 30, 0x0000FF},

@@ -14,11 +14,15 @@ namespace {
 
 // The bilinear resize takes each destination pixel's alpha from its
 // upper-left source sample, without interpolating: the sample of destination
-// index i (0 .. length - 1) on the resize's corner-to-corner grid.
+// index i (0 .. length - 1) on the resize's corner-to-corner grid. The resize
+// refuses destinations shorter than 2, which then keep the zeros they were
+// made with.
 class GridSamples {
 public:
     GridSamples(int64_t sourceLength, int destinationLength)
-        : step_(GridStep(static_cast<int32_t>(sourceLength), destinationLength)),
+        : step_(destinationLength >= 2
+                    ? GridStep(static_cast<int32_t>(sourceLength), destinationLength)
+                    : 0),
           last_(sourceLength - 1),
           lastIndex_(destinationLength - 1) {}
     int64_t operator()(int i) const {
@@ -50,12 +54,13 @@ void FillPixels(uint8_t* out, int64_t count, uint32_t colour) {
 template <typename Acc>
 class ShadowRows {
 public:
-    ShadowRows(const ShadowPlan& plan)
+    explicit ShadowRows(const ShadowPlan& plan)
         : plan_(plan),
           picture_(*plan.picture),
           offset_(plan.window + 1),
           rows_(plan.blurredHeight, plan.maskHeight),
           byArea_(static_cast<uint64_t>(plan.window) * static_cast<uint64_t>(plan.window)),
+          resized_(plan.maskWidth >= 2 && plan.maskHeight >= 2),
           columns_(static_cast<size_t>(picture_.Width())),
           prefix_(static_cast<size_t>(picture_.Width()) + 1) {
         const GridSamples columnAt(plan.blurredWidth, plan.maskWidth);
@@ -76,6 +81,10 @@ public:
 
     // Mask row i (i = 0, 1, ... in order) as canvas pixels at out.
     void Paint(int i, uint8_t* out) {
+        if (!resized_) {
+            FillPixels(out, plan_.maskWidth, shadow_[0]);
+            return;
+        }
         int64_t from, to;
         Clip(rows_(i) - offset_, plan_.window, picture_.Height(), from, to);
         Slide(from, to);
@@ -120,6 +129,7 @@ private:
     int64_t offset_;
     GridSamples rows_;
     ByteMeanDivisor byArea_;
+    bool resized_;
     std::vector<Acc> columns_, prefix_;
     std::vector<int32_t> low_, high_;
     uint32_t shadow_[256];
