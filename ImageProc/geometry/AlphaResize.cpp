@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <cstring>
 
+#include "geometry/Resample.h"
 #include "geometry/SamplingGrid.h"
 
 namespace kelto {
@@ -24,6 +25,47 @@ inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11,
 inline void BlendColours(uint8_t* to, const uint8_t* from, uint32_t a) {
     for (int c = 0; c < 3; ++c) to[c] = static_cast<uint8_t>(Div255(from[c] * a + to[c] * (255 - a)));
 }
+
+// Blended colours v laid over out by alpha a, and a laid over out's alpha.
+inline void LayOver(uint8_t* out, const uint32_t v[3], uint32_t a) {
+    for (int c = 0; c < 3; ++c)
+        out[c] = static_cast<uint8_t>(Div255(v[c] * a + out[c] * (255 - a)));
+    out[3] = static_cast<uint8_t>(Div255((255 - a) * out[3]) + a);
+}
+
+// The last row blends colours from nearest samples; alpha stays.
+void BlendLastRow(const uint8_t* upper, uint8_t* to, const ColumnTap* taps, int32_t dw) {
+    for (int32_t j = 0; j < dw; ++j) {
+        const uint8_t* from = upper + taps[j].left;
+        BlendColours(to + 4 * j, from, from[3]);
+    }
+}
+
+uint8_t* DestinationRow(const ImageRegion& destination, int32_t i) {
+    return RegionRow(destination, destination.top + i) +
+           static_cast<ptrdiff_t>(destination.left) * 4;
+}
+
+// The rectangle's rows but the last from the bilinear passes, each laid over
+// the destination by the alpha its pixels carry (the upper-left sample's),
+// with the loop's arithmetic; the last column blends its nearest sample.
+struct PassesOver {
+    const ImageRegion& source;
+    const ImageRegion& destination;
+    const ColumnTap* taps;
+
+    static void Take(void* context, int32_t i, int32_t sourceRow, const uint8_t* blended) {
+        const PassesOver& over = *static_cast<const PassesOver*>(context);
+        const int32_t dw = over.destination.width;
+        uint8_t* out = DestinationRow(over.destination, i);
+        for (int32_t j = 0; j < dw - 1; ++j, out += 4, blended += 4) {
+            const uint32_t v[3] = {blended[0], blended[1], blended[2]};
+            LayOver(out, v, blended[3]);
+        }
+        const uint8_t* last = RegionRow(over.source, sourceRow) + over.taps[dw - 1].left;
+        BlendColours(out, last, last[3]);
+    }
+};
 
 }  // namespace
 
@@ -77,19 +119,24 @@ int ResampleAlphaOver(const ImageRegion& source, const ImageRegion& destination)
     if (!RegionRectInside(source, 1) || !RegionRectInside(destination, 2)) return 0;
     std::unique_ptr<ColumnTap[]> taps = BuildColumnTaps(source, destination, 4);
     if (!taps) return 0;
+    const int32_t dw = destination.width, dh = destination.height;
+
+    // Rows of another image may be made in any order; an image laid over
+    // itself keeps the order of the loop below.
+    PassesOver over{source, destination, taps.get()};
+    if (source.bits != destination.bits &&
+        BlendRowsByPasses(source, destination, taps.get(), PassesOver::Take, &over)) {
+        BlendLastRow(RegionRow(source, source.top + source.height - 1),
+                     DestinationRow(destination, dh - 1), taps.get(), dw);
+        return 1;
+    }
 
     RowWalker rows(source, destination);
-    const int32_t dw = destination.width, dh = destination.height;
     for (int32_t i = 0; i < dh; ++i, rows.Advance()) {
         const uint8_t* upper = RegionRow(source, rows.Row(i));
-        uint8_t* to = RegionRow(destination, destination.top + i) +
-                      static_cast<ptrdiff_t>(destination.left) * 4;
+        uint8_t* to = DestinationRow(destination, i);
         if (i == dh - 1) {
-            // The last row blends colours from nearest samples; alpha stays.
-            for (int32_t j = 0; j < dw; ++j) {
-                const uint8_t* from = upper + taps[j].left;
-                BlendColours(to + 4 * j, from, from[3]);
-            }
+            BlendLastRow(upper, to, taps.get(), dw);
             break;
         }
         const uint8_t* lower = RegionRow(source, rows.RowBelow(i));
@@ -101,13 +148,9 @@ int ResampleAlphaOver(const ImageRegion& source, const ImageRegion& destination)
             const uint8_t* p01 = lower + tap.left;
             const uint8_t* p11 = lower + tap.right;
             const uint32_t fx = static_cast<uint32_t>(tap.fraction);
-            const uint32_t a = p00[3];
-            uint8_t* out = to + 4 * j;
-            for (int c = 0; c < 3; ++c) {
-                const uint32_t v = Bilinear(p00[c], p10[c], p01[c], p11[c], fx, fy);
-                out[c] = static_cast<uint8_t>(Div255(v * a + out[c] * (255 - a)));
-            }
-            out[3] = static_cast<uint8_t>(Div255((255 - a) * out[3]) + a);
+            uint32_t v[3];
+            for (int c = 0; c < 3; ++c) v[c] = Bilinear(p00[c], p10[c], p01[c], p11[c], fx, fy);
+            LayOver(to + 4 * j, v, p00[3]);
         }
         const uint8_t* last = upper + taps[dw - 1].left;
         BlendColours(to + 4 * (dw - 1), last, last[3]);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "geometry/ImageRegion.h"
+#include "geometry/SamplingGrid.h"
 
 namespace kelto {
 
@@ -26,6 +27,17 @@ int ResampleRegion(const ImageRegion& source, const ImageRegion& destination, in
 int ResampleNearest(const ImageRegion& source, const ImageRegion& destination);
 int ResampleBilinear(const ImageRegion& source, const ImageRegion& destination);
 int ResampleBicubic(const ImageRegion& source, const ImageRegion& destination);
+
+// The bilinear blend of a 32-bit source by the SIMD passes, for a caller that
+// lays the blended pixels over its destination itself. For each destination
+// row i but the last, from the bottom up, take(context, i, sourceRow, pixels)
+// gets the row's first width - 1 pixels as ResampleBilinear makes them
+// (colours blended, alpha the upper-left sample's), 4 bytes each; sourceRow is
+// the upper of the two source rows blended. False, with nothing taken, where
+// the passes do not run (the plain level, a source one pixel wide, no memory).
+using BlendedRowFn = void (*)(void* context, int32_t i, int32_t sourceRow, const uint8_t* pixels);
+bool BlendRowsByPasses(const ImageRegion& source, const ImageRegion& destination,
+                       const ColumnTap* taps, BlendedRowFn take, void* context);
 
 // Bytes per pixel when the two regions may be resampled (see above), else 0.
 int ResamplablePixelBytes(const ImageRegion& source, const ImageRegion& destination);

@@ -194,53 +194,71 @@ private:
     Slot slots_[2];
 };
 
-// The bilinear kernel by passes: the same bytes as BilinearRows. The passes
-// read each column's right neighbour just after the left one, as the taps
-// have it for every column but the last unless the source is one pixel wide;
-// then (or without memory) false is returned and the per-pixel rows run
-// instead.
-template <int PixelBytes>
-bool BilinearRowsByPasses(const ImageRegion& source, const ImageRegion& destination,
-                          const ColumnTap* taps) {
+// The passes over every destination row but the last, from the bottom up:
+// the order of memory, which the processor's prefetch follows best (the grid
+// position of row i is i steps exactly). For each row i, made(i, sourceRow,
+// blend) is called, and blend(to) writes the row's first dw - 1 pixels in 4
+// bytes each at to. The passes read each column's right neighbour just after
+// the left one, as the taps have it for every column but the last unless the
+// source is one pixel wide; then, at the plain level or without memory, false
+// is returned and made is never called.
+template <class Made>
+bool RunPasses(const ImageRegion& source, const ImageRegion& destination, const ColumnTap* taps,
+               int pixelBytes, Made made) {
     const linear_passes::HorizontalFn horizontal = kHorizontalPasses.Get();
     const linear_passes::VerticalFn vertical = kVerticalPasses.Get();
     if (!horizontal || !vertical || source.width < 2) return false;
-    const int32_t dw = destination.width, dh = destination.height, count = dw - 1;
+    const int32_t dh = destination.height, count = destination.width - 1;
     // Widening whole rows pays while the passes use at least every other
     // pixel of them; a stronger reduction reads its few pixels directly.
-    if (PixelBytes == 3 && int64_t{source.width} > 2 * int64_t{count}) return false;
-    PassRows passes(source, taps, count, PixelBytes, horizontal);
-    WideRow made(PixelBytes, count);
-    if (!passes.Ready() || !made.Ready()) return false;
-    // Rows run from the bottom up, the order of memory, which the processor's
-    // prefetch follows best; the grid position of row i is i steps exactly.
+    if (pixelBytes == 3 && int64_t{source.width} > 2 * int64_t{count}) return false;
+    PassRows passes(source, taps, count, pixelBytes, horizontal);
+    if (!passes.Ready()) return false;
     const int64_t step = GridStep(source.height, dh);
     const int32_t lastRow = source.top + source.height - 1;
-    {
-        // The last row copies nearest samples.
-        const uint8_t* upper = RegionRow(source, lastRow);
-        uint8_t* to = RegionRow(destination, destination.top + dh - 1) +
-                      static_cast<ptrdiff_t>(destination.left) * PixelBytes;
-        for (int32_t j = 0; j < dw; ++j)
-            CopyPixel<PixelBytes>(to + j * PixelBytes, upper + taps[j].left);
-    }
     for (int32_t i = dh - 2; i >= 0; --i) {
         const int64_t position = step * i;
         const int32_t row = source.top + static_cast<int32_t>(position >> kGridShift);
         const int32_t below = row < lastRow ? row + 1 : row;
-        uint8_t* to = RegionRow(destination, destination.top + i) +
-                      static_cast<ptrdiff_t>(destination.left) * PixelBytes;
         const uint16_t* top = passes.Get(row, below);
         const uint16_t* bottom = passes.Get(below, row);
         const int fy = static_cast<int>(position & kGridMask);
-        if (PixelBytes == 4) {
-            vertical(top, bottom, count, fy, to);
-        } else {
-            vertical(top, bottom, count, fy, made.Bytes());
-            made.Narrow(count, to);
-        }
-        CopyPixel<PixelBytes>(to + count * PixelBytes, RegionRow(source, row) + taps[count].left);
+        made(i, row, [&](uint8_t* to) { vertical(top, bottom, count, fy, to); });
     }
+    return true;
+}
+
+template <int PixelBytes>
+uint8_t* DestinationRow(const ImageRegion& destination, int32_t i) {
+    return RegionRow(destination, destination.top + i) +
+           static_cast<ptrdiff_t>(destination.left) * PixelBytes;
+}
+
+// The bilinear kernel by passes: the same bytes as BilinearRows.
+template <int PixelBytes>
+bool BilinearRowsByPasses(const ImageRegion& source, const ImageRegion& destination,
+                          const ColumnTap* taps) {
+    const int32_t dw = destination.width, count = dw - 1;
+    WideRow narrowed(PixelBytes, count);
+    if (!narrowed.Ready()) return false;
+    const bool ran = RunPasses(
+        source, destination, taps, PixelBytes, [&](int32_t i, int32_t row, auto blend) {
+            uint8_t* to = DestinationRow<PixelBytes>(destination, i);
+            if (PixelBytes == 4) {
+                blend(to);
+            } else {
+                blend(narrowed.Bytes());
+                narrowed.Narrow(count, to);
+            }
+            CopyPixel<PixelBytes>(to + count * PixelBytes,
+                                  RegionRow(source, row) + taps[count].left);
+        });
+    if (!ran) return false;
+    // The last row copies nearest samples.
+    const uint8_t* upper = RegionRow(source, source.top + source.height - 1);
+    uint8_t* to = DestinationRow<PixelBytes>(destination, destination.height - 1);
+    for (int32_t j = 0; j < dw; ++j)
+        CopyPixel<PixelBytes>(to + j * PixelBytes, upper + taps[j].left);
     return true;
 }
 
@@ -264,6 +282,19 @@ int RunLinear(const ImageRegion& source, const ImageRegion& destination, RowsKer
 }
 
 }  // namespace
+
+bool BlendRowsByPasses(const ImageRegion& source, const ImageRegion& destination,
+                       const ColumnTap* taps, BlendedRowFn take, void* context) {
+    if (RegionPixelBytes(source) != 4) return false;
+    std::unique_ptr<uint32_t[]> pixels =
+        NewArray<uint32_t>(static_cast<size_t>(destination.width) - 1);
+    if (!pixels) return false;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(pixels.get());
+    return RunPasses(source, destination, taps, 4, [&](int32_t i, int32_t row, auto blend) {
+        blend(bytes);
+        take(context, i, row, bytes);
+    });
+}
 
 int ResampleNearest(const ImageRegion& source, const ImageRegion& destination) {
     return RunLinear(source, destination, NearestRows<3>, NearestRows<4>);

@@ -7,11 +7,15 @@
 #include <random>
 #include <tuple>
 
+#include "geometry/AlphaResize.h"
+#include "geometry/ImageRegion.h"
 #include "geometry/QuadTransform.h"
 #include "geometry/Resize.h"
 #include "geometry/Rotate.h"
 
 namespace {
+
+using kelto::ImageRegion;
 
 constexpr int kSourceWidth = 4096, kSourceHeight = 3072;
 
@@ -60,6 +64,22 @@ BENCHMARK(BM_Resize)
     ->ArgNames({"w", "h", "mode", "bits"})
     ->ArgsProduct({{1024}, {768}, {1, 0, 3}, {32, 24}})
     ->ArgsProduct({{8192}, {6144}, {1, 0, 3}, {32, 24}})
+    ->Unit(benchmark::kMillisecond);
+
+// The bilinear blend laid over a destination by the source's alpha.
+// Arguments: destination width, height.
+void BM_AlphaResize(benchmark::State& state) {
+    DibImage& source = RandomImage(kSourceWidth, kSourceHeight);
+    DibImage& destination = RandomImage(int(state.range(0)), int(state.range(1)));
+    ImageRegion from = kelto::MakeImageRegion(source);
+    ImageRegion to = kelto::MakeImageRegion(destination);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kelto::ResampleAlphaOver(from, to));
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, destination);
+}
+BENCHMARK(BM_AlphaResize)->ArgNames({"w", "h"})->Args({1024, 768})->Args({8192, 6144})
     ->Unit(benchmark::kMillisecond);
 
 // 2048 x 1536 source turned by 30 degrees; argument: smooth.

@@ -3,6 +3,7 @@
 // anywhere inside, scale factors up, down and mixed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -73,6 +74,41 @@ TEST_F(FastGeometry, ResizeOfRectanglesMatchesPlain) {
                 " of " + Name({dw, dh}) + " bpp " + std::to_string(bitCount) + " mode " +
                 std::to_string(mode));
     }
+}
+
+// The alpha resize lays the bilinear blend over what the destination holds:
+// random pictures with runs of transparent, opaque and any alpha on both
+// sides, whole images of the sizes above, a rectangle inside each, and an
+// image laid over itself.
+TEST_F(FastGeometry, AlphaResizeMatchesPlain) {
+    for (const auto& [from, to] : kResizes) {
+        const int inner[4] = {to.width / 5, to.height / 4, std::max(2, to.width / 2),
+                              std::max(2, to.height / 2)};
+        for (const bool whole : {true, false})
+            ExpectSameAtEveryLevel(
+                [&] {
+                    ImagePtr s = RandomKernelImage(from.width, from.height, 32, 43);
+                    ImagePtr d = RandomKernelImage(to.width, to.height, 32, 44);
+                    EXPECT_EQ(whole ? DIImageAlphaResize(d.get(), s.get(), 0, 0, to.width,
+                                                         to.height, 0, 0, from.width,
+                                                         from.height, 0)
+                                    : DIImageAlphaResize(d.get(), s.get(), inner[0], inner[1],
+                                                         inner[2], inner[3], from.width / 3, 0,
+                                                         from.width - from.width / 3,
+                                                         from.height, 0),
+                              1);
+                    return ImageBytes(d.get());
+                },
+                "alpha resize " + Name(from) + " -> " + Name(to) + (whole ? "" : " inside"));
+    }
+    ExpectSameAtEveryLevel(
+        [&] {
+            ImagePtr image = RandomKernelImage(45, 33, 32, 45);
+            EXPECT_EQ(DIImageAlphaResize(image.get(), image.get(), 3, 2, 40, 30, 5, 4, 20, 14, 0),
+                      1);
+            return ImageBytes(image.get());
+        },
+        "alpha resize of an image over itself");
 }
 
 // Rotations take 32-bit images only.
