@@ -20,5 +20,5 @@ $SUDO apt-get install -y --no-install-recommends \
   libcli11-dev libexif-dev help2man \
   python3-numpy python3-pytest python3-venv python3-setuptools python3-wheel \
   clang libclang-rt-14-dev \
-  g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest \
+  g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest libz-mingw-w64-dev \
   wine wine32

@@ -63,9 +63,10 @@ if [ -f build-mingw/CMakeCache.txt ] &&
   rm -rf build-mingw/CMakeCache.txt build-mingw/CMakeFiles
 fi
 cmake -S . -B build-mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-  -DKELTO_BUILD_TESTS=ON -DKELTO_BUILD_TOOLS=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=wine
+  -DKELTO_BUILD_TESTS=ON -DKELTO_BUILD_TOOLS=ON -DCMAKE_CROSSCOMPILING_EMULATOR=wine
 cmake --build build-mingw -j "$jobs" 2>&1 | tee build-mingw/build.log
-if grep -qiE "warning|error" build-mingw/build.log; then
+# Diagnostics only (a source may be named after errors).
+if grep -qiE "(warning|error):" build-mingw/build.log; then
   echo "The Windows DLL build is not clean." >&2
   exit 1
 fi
@@ -97,6 +98,12 @@ i686-w64-mingw32-objdump -p build-mingw/ImageProc/Kelto_ImageProc.dll |
   sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort > build-mingw/imported_dlls.txt
 if grep -vxE "gdi32.dll|gdiplus.dll|kernel32.dll|msvcrt.dll|user32.dll" build-mingw/imported_dlls.txt; then
   echo "The Windows DLL needs DLLs beyond the system's." >&2
+  exit 1
+fi
+i686-w64-mingw32-objdump -p build-mingw/tools/imageproc.exe |
+  sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort > build-mingw/tool_imported_dlls.txt
+if grep -vxE "kelto_imageproc.dll|kernel32.dll|msvcrt.dll|shell32.dll" build-mingw/tool_imported_dlls.txt; then
+  echo "The Windows imageproc.exe needs DLLs beyond the system's and the library's." >&2
   exit 1
 fi
 

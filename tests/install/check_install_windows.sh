@@ -2,7 +2,8 @@
 # Installs the cross-built DLL into a scratch prefix, checks what the prefix
 # holds, and builds the C host against it twice, through pkg-config and
 # through the CMake package, with the target's compiler; both hosts run under
-# Wine on the installed DLL.
+# Wine on the installed DLL, and so does the installed imageproc.exe when the
+# build has it.
 set -euo pipefail
 build_dir=$1 source_dir=$2 work=$3 toolchain=$4
 rm -rf "$work"
@@ -39,3 +40,11 @@ WINEPATH=$(winepath -w "$prefix/bin")
 for host in "$work/host-pc.exe" "$work/host-build/host.exe"; do
   [ "$(wine "$host" | tr -d '\r')" = "host ok" ] || fail "$host does not run on the installed DLL"
 done
+
+# The tool runs from the installation's bin folder, where it finds the DLL.
+if [ -f "$build_dir/tools/imageproc.exe" ]; then
+  [ -f "$prefix/bin/imageproc.exe" ] || fail "the installation has no bin/imageproc.exe"
+  version=$(env -u WINEPATH wine "$prefix/bin/imageproc.exe" --version | tr -d '\r' | head -n 1)
+  echo "$version" | grep -qx 'imageproc [0-9]*\.[0-9]*' ||
+    fail "the installed imageproc.exe does not run from $prefix/bin: '$version'"
+fi

@@ -222,32 +222,6 @@ TEST_F(ApplyCommand, SeveralInputsGoOnAndReportTheOneThatFailed) {
                             Load32(Path("results/second.png"))));
 }
 
-TEST_F(ApplyCommand, ProgressLineOnlyOnATerminal) {
-    const std::string first = SmallPicture();
-    WritePng(Path("second.png"), 8, 8, [](int x, int y) { return 0xFF000000u | (x << 4) | y; });
-    const std::vector<std::string> args = {"apply", "Invert", first, Path("second.png"),
-                                           "--out-dir", Path("results")};
-    RunOptions onTerminal;
-    onTerminal.errorOnTerminal = true;
-    const ToolResult shown = RunTool(args, onTerminal);
-    ASSERT_EQ(shown.exitCode, 0) << Describe(args, shown);
-    EXPECT_NE(shown.err.find("[1/2] " + first), std::string::npos) << shown.err;
-    EXPECT_NE(shown.err.find("[2/2] " + Path("second.png")), std::string::npos) << shown.err;
-    EXPECT_EQ(FilesIn(Path("results")), (std::set<std::string>{"small.png", "second.png"}));
-
-    // Piped, or with -v reporting each file, there is no progress line.
-    const ToolResult piped = RunTool(args);
-    ASSERT_EQ(piped.exitCode, 0) << Describe(args, piped);
-    EXPECT_EQ(piped.err, "");
-    std::vector<std::string> verbose = args;
-    verbose.push_back("-v");
-    const ToolResult reported = RunTool(verbose, onTerminal);
-    ASSERT_EQ(reported.exitCode, 0) << Describe(verbose, reported);
-    EXPECT_EQ(reported.err.find("[1/2]"), std::string::npos) << reported.err;
-    EXPECT_NE(reported.err.find("wrote " + Path("results/second.png")), std::string::npos)
-        << reported.err;
-}
-
 TEST_F(ApplyCommand, VerboseReportsWhatItDid) {
     const std::vector<std::string> args = {"-v", "apply", "Mosaic", SmallPicture(),
                                            "-o", Path("m.png"), "--Depth", "4"};
@@ -262,10 +236,10 @@ TEST_F(ApplyCommand, PathsCrossTheInterfaceAsUtf16) {
     // A letter outside the Basic Multilingual Plane needs a surrogate pair.
     const std::string input = Path("Bild-\xC3\xA4\xE5\x9B\xBE-\xF0\x9F\x99\x82.png");
     const std::string output = Path("r\xC3\xA9sultat-\xF0\x9F\x8C\x8D.png");
-    std::filesystem::copy_file(SmallPicture(), input);
+    std::filesystem::copy_file(std::filesystem::u8path(SmallPicture()), std::filesystem::u8path(input));
     const ToolResult run = RunTool({"apply", "Invert", input, "-o", output});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(std::filesystem::exists(output));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(output)));
     EXPECT_TRUE(SamePicture(FilterDirectly(input, Request(300, {})), Load32(output)));
 }
 

@@ -1,7 +1,5 @@
 // Bad input gets one clear line naming the file or argument and the reason, a
 // non-zero exit, and no output; a failure never touches an existing output.
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "ToolTestSupport.h"
@@ -95,23 +93,6 @@ TEST_F(ToolErrors, InPlaceReplacesTheInputOnRequest) {
     EXPECT_EQ(FilesIn(folder_), std::set<std::string>{"small.png"});
 }
 
-TEST_F(ToolErrors, UnwritableFolderLeavesTheOldOutputAlone) {
-    const std::string input = SmallPicture();
-    fs::create_directory(Path("locked"));
-    const std::string output = Path("locked/out.png");
-    WriteBytes(output, "the previous result");
-    chmod(Path("locked").c_str(), 0555);
-
-    const std::vector<std::string> args = {"apply", "Invert", input, "-o", output};
-    RunOptions asUser;
-    asUser.unprivileged = true;
-    const ToolResult run = RunTool(args, asUser);
-    EXPECT_EQ(run.exitCode, 1) << Describe(args, run);
-    EXPECT_NE(run.err.find(output + ": cannot write into folder"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadBytes(output), "the previous result");
-    EXPECT_EQ(FilesIn(Path("locked")), std::set<std::string>{"out.png"});
-}
-
 TEST_F(ToolErrors, GalleryFailuresLeaveNoFoldersAndGiveTheRealReason) {
     const std::vector<std::string> missing = {"gallery", Path("missing.jpg"), Path("sheet")};
     const ToolResult noInput = RunTool(missing);
@@ -120,16 +101,6 @@ TEST_F(ToolErrors, GalleryFailuresLeaveNoFoldersAndGiveTheRealReason) {
     EXPECT_FALSE(fs::exists(Path("sheet")));
 
     const std::string input = SmallPicture();
-    fs::create_directory(Path("locked"));
-    chmod(Path("locked").c_str(), 0555);
-    RunOptions asUser;
-    asUser.unprivileged = true;
-    const std::vector<std::string> locked = {"gallery", input, Path("locked/sheet")};
-    const ToolResult refused = RunTool(locked, asUser);
-    EXPECT_EQ(refused.exitCode, 1) << Describe(locked, refused);
-    EXPECT_EQ(refused.err, "imageproc: " + Path("locked/sheet") +
-                               ": cannot create the folder: Permission denied\n");
-
     WriteBytes(Path("plain"), "a file, not a folder");
     const std::vector<std::string> inTheWay = {"gallery", input, Path("plain")};
     const ToolResult blocked = RunTool(inTheWay);

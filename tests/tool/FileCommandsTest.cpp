@@ -32,6 +32,13 @@ TEST_F(FileCommands, ConvertWritesTheFormatOfTheExtension) {
         const std::vector<std::string> args = {"convert", input, Path(c.name)};
         const ToolResult run = RunTool(args);
         SCOPED_TRACE(Describe(args, run));
+        const bool webp = c.signature.find("WEBP") != std::string::npos;
+        if (webp && !kWritesWebp) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, "imageproc: " + Path(c.name) + ": the library could not write it as WebP\n");
+            EXPECT_TRUE(FilesIn(folder_).count(c.name) == 0);
+            continue;
+        }
         ASSERT_EQ(run.exitCode, 0);
         const std::string bytes = ReadBytes(Path(c.name));
         ASSERT_GE(bytes.size(), c.signature.size());
@@ -39,11 +46,12 @@ TEST_F(FileCommands, ConvertWritesTheFormatOfTheExtension) {
             if (c.signature[i] != '?') {
                 EXPECT_EQ(bytes[i], c.signature[i]) << "byte " << i;
             }
+        if (c.signature == "GIF8" && !kReadsBackGif) continue;
         const Pixels written = Load32(Path(c.name));
         EXPECT_EQ(written.width, source.width);
         EXPECT_EQ(written.height, source.height);
         if (c.lossless) {
-            EXPECT_TRUE(SamePicture(source, written));
+            EXPECT_TRUE(SamePicture(c.signature == "BM" ? AsLoadedFromBmp(source) : source, written));
         }
     }
 }
@@ -80,8 +88,12 @@ TEST_F(FileCommands, InfoCountsTheColoursUsedAndSaysWhetherAnyIsTransparent) {
         bool transparent;
     } cases[] = {
         {"sixteen.png", "20x10, 8 bits, 16 colours (colour table of TABLE), opaque", 16, 0, false},
-        {"spare.png", "20x10, 8 bits, 16 colours (colour table of TABLE), opaque", 16, 0, false},
-        {"clear.png", "20x10, 8 bits, 16 colours (colour table of TABLE), transparent", 16, 0, true},
+        {"spare.png", kAnyPalettePngLoadsIndexed ? "20x10, 8 bits, 16 colours (colour table of TABLE), opaque"
+                                                 : "20x10, 32 bits, 16 colours, opaque",
+         16, 0, false},
+        {"clear.png", kAnyPalettePngLoadsIndexed ? "20x10, 8 bits, 16 colours (colour table of TABLE), transparent"
+                                                 : "20x10, 32 bits, 16 colours, transparent",
+         16, 0, true},
         {"three.png", "5x4, 32 bits, 3 colours, opaque", 3, 0, false},
         {"mixed.png", "4x4, 32 bits, 4 colours, transparent", 4, 0, true},
     };

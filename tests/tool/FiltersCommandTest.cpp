@@ -8,7 +8,7 @@
 namespace tooltest {
 namespace {
 
-std::string Narrow(const char16_t* text, size_t capacity) {
+std::string Narrow(const KeltoChar* text, size_t capacity) {
     std::string out;
     for (size_t i = 0; i < capacity && text[i]; ++i) out.push_back(static_cast<char>(text[i]));
     return out;

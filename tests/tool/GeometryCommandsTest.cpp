@@ -65,7 +65,8 @@ TEST_F(GeometryCommands, ThumbnailsOfSeveralInputsKeepTheirProportions) {
     for (const Expect& e : expected) {
         Image source = LoadImage32(e.input);
         Image direct(DICreateThumbnail(source.get(), e.width, e.height));
-        EXPECT_TRUE(SamePicture(PixelsOf(direct.get()), Load32(Path(e.output)))) << e.output;
+        EXPECT_TRUE(SamePicture(AsLoadedFromBmp(PixelsOf(direct.get())), Load32(Path(e.output))))
+            << e.output;
     }
 }
 

@@ -1,6 +1,6 @@
 // Habits of image tools that imageproc follows: '-' for standard input and
-// output, pictures turned upright by their EXIF orientation, --version, and
-// Ctrl-C leaving every output whole or absent and no temporary file behind.
+// output, pictures turned upright by their EXIF orientation, --version.
+// Ctrl-C is tested in linux/PosixHabitsTest.cpp.
 #include <filesystem>
 #include <sstream>
 
@@ -18,7 +18,7 @@ TEST_F(Habits, DashReadsStandardInputAndWritesStandardOutput) {
     fs::create_directory(Path("tmp"));
     RunOptions piped;
     piped.input = ReadBytes(SamplePath());
-    piped.environment = {"TMPDIR=" + Path("tmp")};
+    piped.environment = {TemporaryFolderSetting(Path("tmp"))};
     FilterRequest invert{};
     invert.id = 300;
     struct Case {
@@ -84,13 +84,37 @@ std::string WebpWithOrientation(const std::string& webp, int width, int height, 
     return "RIFF" + Le32(static_cast<uint32_t>(body.size())) + body;
 }
 
-// The library writes TIFF files with the Orientation tag set to 1 in their
-// little-endian first directory; this sets another value in its place.
+// A little-endian TIFF file as the library writes it, with its first
+// directory's Orientation tag set to the value: a copy of the directory with
+// the tag set or put in its place among the others (directories are sorted
+// by tag) goes to the end of the file, and the header points to it. The
+// entries keep their values and the offsets to them.
 std::string TiffWithOrientation(std::string tiff, int orientation) {
     auto u16 = [&tiff](size_t at) { return size_t(uint8_t(tiff[at])) | size_t(uint8_t(tiff[at + 1])) << 8; };
+    auto le16 = [](size_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
     const size_t ifd = u16(4) | size_t(u16(6)) << 16;
-    for (size_t i = 0; i < u16(ifd); ++i)
-        if (u16(ifd + 2 + 12 * i) == 274) tiff[ifd + 2 + 12 * i + 8] = static_cast<char>(orientation);
+    const size_t count = u16(ifd);
+    const std::string tag = le16(274) + le16(3) + Le32(1) + le16(static_cast<size_t>(orientation)) + le16(0);
+    std::vector<std::string> entries;
+    bool placed = false;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string entry = tiff.substr(ifd + 2 + 12 * i, 12);
+        const size_t id = u16(ifd + 2 + 12 * i);
+        if (!placed && id >= 274) {
+            entries.push_back(tag);
+            placed = true;
+            if (id == 274) continue;
+        }
+        entries.push_back(entry);
+    }
+    if (!placed) entries.push_back(tag);
+    const std::string next = tiff.substr(ifd + 2 + 12 * count, 4);
+    if (tiff.size() % 2) tiff += '\0';
+    const size_t at = tiff.size();
+    tiff += le16(entries.size());
+    for (const std::string& entry : entries) tiff += entry;
+    tiff += next;
+    tiff.replace(4, 4, Le32(static_cast<uint32_t>(at)));
     return tiff;
 }
 
@@ -99,22 +123,25 @@ TEST_F(Habits, ExifOrientationTurnsPicturesUprightUnlessNoRotate) {
     const int width = 12, height = 8;
     WritePng(Path("picture.png"), width, height,
              [](int x, int y) { return 0xFF000000u | (x * 20) << 16 | (y * 30) << 8 | (x ^ y) * 9; });
-    for (const char* format : {"jpg", "webp", "tif"})
-        ASSERT_EQ(RunTool({"convert", Path("picture.png"), Path(std::string("stored.") + format)})
-                      .exitCode, 0);
+    // WebP only where the library can write it.
+    std::vector<std::string> formats = {"jpg", "tif"};
+    if (kWritesWebp) formats.push_back("webp");
+    for (const std::string& format : formats)
+        ASSERT_EQ(RunTool({"convert", Path("picture.png"), Path("stored." + format)}).exitCode, 0);
     for (int orientation = 1; orientation <= 8; ++orientation) {
         const std::string o = std::to_string(orientation);
         WriteBytes(Path("o" + o + ".jpg"), JpegWithOrientation(ReadBytes(Path("stored.jpg")), orientation));
-        WriteBytes(Path("o" + o + ".webp"),
-                   WebpWithOrientation(ReadBytes(Path("stored.webp")), width, height, orientation));
+        if (kWritesWebp)
+            WriteBytes(Path("o" + o + ".webp"),
+                       WebpWithOrientation(ReadBytes(Path("stored.webp")), width, height, orientation));
         WriteBytes(Path("o" + o + ".tif"), TiffWithOrientation(ReadBytes(Path("stored.tif")), orientation));
-        for (const char* format : {"jpg", "webp", "tif"}) {
+        for (const std::string& format : formats) {
             const std::string file = Path("o" + o + "." + format);
             // As stored: what the decoder gives for the lossy formats; the
-            // original pixels for TIFF, whose decoder turns pictures upright itself.
+            // original pixels for TIFF (whose decoder may turn pictures
+            // upright itself: then the program turns them back).
             const Pixels stored =
-                std::string(format) == "tif" ? Load32(Path("picture.png"))
-                                             : Load32(Path(std::string("stored.") + format));
+                format == "tif" ? Load32(Path("picture.png")) : Load32(Path("stored." + format));
             for (bool keep : {false, true}) {
                 std::vector<std::string> args = {"convert", file, Path("upright.png")};
                 if (keep) args.push_back("--no-rotate");
@@ -152,71 +179,10 @@ TEST(ToolVersion, NamesTheLibraryAndEveryCodec) {
     for (std::string codec; std::getline(codecs, codec, '|');) expected.push_back(codec);
     for (const std::string& line : expected)
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.out;
-    for (const char* codec : {"libjpeg-turbo ", "giflib "})
-        EXPECT_NE(run.out.find(std::string("\n") + codec), std::string::npos) << codec;
-}
-
-// Noise compresses badly, so each save takes long enough to be interrupted;
-// translucent, so that the library's own PNG encoder writes it.
-void WriteNoise(const std::string& path, int side, uint32_t seed) {
-    WritePng(path, side, side, [seed](int x, int y) {
-        uint32_t v = (x * 73856093u) ^ (y * 19349663u) ^ seed;
-        v ^= v >> 13;
-        v *= 0x5bd1e995u;
-        return (200 + (v >> 24) % 56) << 24 | (v & 0xFFFFFF);
-    });
-}
-
-TEST_F(Habits, InterruptLeavesWholeOutputsAndNoTemporaryFiles) {
-    const int side = 700;
-    std::vector<std::string> inputs;
-    for (int i = 0; i < 6; ++i) {
-        inputs.push_back(Path("in" + std::to_string(i) + ".png"));
-        WriteNoise(inputs.back(), side, i);
-    }
-    for (int delay : {30, 90, 160, 240, 330, 450}) {
-        for (const char* jobs : {"1", "3"}) {
-            const std::string results = Path("results");
-            fs::remove_all(results);
-            fs::create_directory(results);
-            WriteBytes(results + "/in0.png", "the previous result");
-            std::vector<std::string> args = {"apply", "Invert"};
-            args.insert(args.end(), inputs.begin(), inputs.end());
-            args.insert(args.end(), {"--out-dir", results, "-j", jobs});
-            RunOptions options;
-            options.interruptAfterMs = delay;
-            const ToolResult run = RunTool(args, options);
-            SCOPED_TRACE(Describe(args, run) + "\n  after " + std::to_string(delay) + " ms");
-            if (run.exitCode != 0) {
-                EXPECT_EQ(run.exitCode, 130);
-                // Nothing at all when the signal came before the program began.
-                if (!run.err.empty()) {
-                    EXPECT_EQ(run.err, "imageproc: interrupted\n");
-                }
-            }
-            for (const std::string& name : FilesIn(results)) {
-                EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
-                const std::string bytes = ReadBytes(results + "/" + name);
-                if (name == "in0.png" && bytes == "the previous result") continue;
-                const Pixels written = Load32(results + "/" + name);
-                EXPECT_EQ(written.width, side) << name << " is not whole";
-            }
-            EXPECT_EQ(FilesIn(folder_).size(), inputs.size() + 1);
-        }
-    }
-    // Standard input waits in a temporary file while it is worked on.
-    fs::create_directory(Path("tmp"));
-    RunOptions piped;
-    WriteNoise(Path("large.png"), 1200, 7);  // long enough to be worked on when the signal comes
-    piped.input = ReadBytes(Path("large.png"));
-    piped.environment = {"TMPDIR=" + Path("tmp")};
-    piped.interruptAfterMs = 60;
-    const std::vector<std::string> slow = {"apply", "GaussBlur", "-", "-o", Path("blurred.png"),
-                                           "--Radius", "60"};
-    const ToolResult run = RunTool(slow, piped);
-    EXPECT_EQ(run.exitCode, 130) << Describe(slow, run);
-    EXPECT_TRUE(FilesIn(Path("tmp")).empty());
-    EXPECT_FALSE(fs::exists(Path("blurred.png")));
+    // Codecs whose versions are known only to the program (from their headers).
+    std::istringstream names(EXPECTED_VERSION_NAMES);
+    for (std::string codec; std::getline(names, codec, '|');)
+        EXPECT_NE(run.out.find("\n" + codec), std::string::npos) << codec;
 }
 
 }  // namespace

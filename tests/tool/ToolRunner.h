@@ -1,4 +1,5 @@
-// Runs the built imageproc program and captures what it prints.
+// Runs the built imageproc program and captures what it prints. Each target
+// has its own ToolRunner.cpp (linux/: fork and execv; windows/: CreateProcessW).
 #pragma once
 
 #include <string>
@@ -29,6 +30,10 @@ struct RunOptions {
 };
 
 ToolResult RunTool(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// The environment setting that makes the program keep its temporary files
+// (those beside no output) in folder.
+std::string TemporaryFolderSetting(const std::string& folder);
 
 // For failure messages: the command line and everything printed.
 std::string Describe(const std::vector<std::string>& args, const ToolResult& result);

@@ -2,20 +2,19 @@
 
 #include "Utf16Text.h"
 
-#include <png.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace tooltest {
 namespace fs = std::filesystem;
 
-std::u16string Wide(const std::string& utf8) { return Utf16FromUtf8(utf8); }
+LibraryText Wide(const std::string& utf8) {
+    const std::u16string units = Utf16FromUtf8(utf8);
+    return LibraryText(units.begin(), units.end());
+}
 
 Pixels PixelsOf(DibImage* image) {
     Pixels p;
@@ -73,6 +72,12 @@ Pixels FilterDirectly(const std::string& inputPath, const FilterRequest& request
     return ::testing::AssertionSuccess();
 }
 
+Pixels AsLoadedFromBmp(Pixels picture) {
+    if (!kBmpKeepsAlpha)
+        for (size_t i = 3; i < picture.bytes.size(); i += 4) picture.bytes[i] = 255;
+    return picture;
+}
+
 void WritePng(const std::string& path, int width, int height,
               const std::function<uint32_t(int, int)>& argb) {
     Image image(DICreate());
@@ -88,7 +93,7 @@ void WritePng(const std::string& path, int width, int height,
             p[2] = (v >> 16) & 0xFF;
             p[3] = v >> 24;
         }
-    ASSERT_TRUE(DISaveEx(image.get(), Wide(path).c_str(), u"image/png")) << path;
+    ASSERT_TRUE(DISaveEx(image.get(), Wide(path).c_str(), Wide("image/png").c_str())) << path;
 }
 
 Pixels Oriented(const Pixels& stored, int orientation) {
@@ -117,53 +122,29 @@ Pixels Oriented(const Pixels& stored, int orientation) {
     return out;
 }
 
-void WritePalettePng(const std::string& path, int width, int height,
-                     const std::vector<uint32_t>& palette,
-                     const std::function<int(int x, int y)>& index) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> colours;
-    std::vector<png_byte> alphas;
-    bool translucent = false;
-    for (uint32_t c : palette) {
-        colours.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
-                           static_cast<png_byte>(c)});
-        alphas.push_back(static_cast<png_byte>(c >> 24));
-        translucent |= (c >> 24) != 255;
-    }
-    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-    if (translucent) png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
-    png_write_info(png, info);
-    std::vector<png_byte> row(width);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) row[x] = static_cast<png_byte>(index(x, y));
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-}
-
 std::string ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(fs::u8path(path), std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(fs::u8path(path), std::ios::binary) << bytes;
 }
 
 std::set<std::string> FilesIn(const std::string& folder) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(fs::u8path(folder)))
+        names.insert(entry.path().filename().u8string());
     return names;
+}
+
+std::string Describe(const std::vector<std::string>& args, const ToolResult& result) {
+    std::string text = "imageproc";
+    for (const std::string& a : args) text += " '" + a + "'";
+    return text + "\n  exit " + std::to_string(result.exitCode) + "\n  stdout: " + result.out +
+           "\n  stderr: " + result.err;
 }
 
 std::string SamplePath() {
@@ -171,27 +152,36 @@ std::string SamplePath() {
     return std::string(root ? root : KELTO_SOURCE_DIR) + "/samples/astronaut.jpg";
 }
 
+// Open to everyone: the unprivileged runs must reach the inputs, and folders
+// a test made read-only must open again to be removed.
+constexpr fs::perms kOpenFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec;
+
 void ToolTest::SetUp() {
-    char name[] = "/tmp/imageproc-test-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder_ = name;
-    // The unprivileged runs must reach the inputs.
-    chmod(name, 0755);
+    std::random_device seed;
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    ASSERT_FALSE(ec) << ec.message();
+    for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
+        const fs::path candidate = base / ("imageproc-test-" + std::to_string(seed()));
+        if (fs::create_directory(candidate, ec)) folder_ = candidate.u8string();
+    }
+    ASSERT_FALSE(folder_.empty());
+    fs::permissions(fs::u8path(folder_), kOpenFolder, ec);
 }
 
 void ToolTest::TearDown() {
     std::error_code ec;
     if (!folder_.empty()) {
-        // Folders made read-only by a test are opened up so they can go.
-        for (const auto& entry : fs::recursive_directory_iterator(folder_, ec))
-            if (entry.is_directory()) chmod(entry.path().c_str(), 0755);
-        fs::remove_all(folder_, ec);
+        for (const auto& entry : fs::recursive_directory_iterator(fs::u8path(folder_), ec))
+            if (entry.is_directory()) fs::permissions(entry.path(), kOpenFolder, ec);
+        fs::remove_all(fs::u8path(folder_), ec);
     }
 }
 
 std::string ToolTest::SmallPicture() {
     const std::string path = Path("small.png");
-    if (!fs::exists(path))
+    if (!fs::exists(fs::u8path(path)))
         WritePng(path, 48, 36, [](int x, int y) {
             const uint32_t alpha = (x < 8 && y < 8) ? static_cast<uint32_t>(x * 32 + y) : 255;
             const uint32_t red = (x * 5) & 0xFF, green = (y * 7) & 0xFF,

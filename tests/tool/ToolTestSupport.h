@@ -13,6 +13,7 @@
 
 #include "Kelto_ImageProc.h"
 #include "ToolRunner.h"
+#include "ToolTarget.h"
 
 namespace tooltest {
 
@@ -29,7 +30,9 @@ struct Pixels {
     const uint8_t* At(int x, int y) const { return &bytes[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
-std::u16string Wide(const std::string& utf8);
+// A text as the library takes it (KeltoChar).
+using LibraryText = std::basic_string<KeltoChar>;
+LibraryText Wide(const std::string& utf8);
 Pixels PixelsOf(DibImage* image);  // 32-bit images only
 Image LoadImage32(const std::string& path);
 // Fails the test through an empty result when the file cannot be loaded.
@@ -39,6 +42,10 @@ Pixels FilterDirectly(const std::string& inputPath, const FilterRequest& request
 // Equal pixels; where both are fully transparent only the alpha counts,
 // since a PNG stores such pixels as 0, 0, 0, 0.
 ::testing::AssertionResult SamePicture(const Pixels& expected, const Pixels& actual);
+
+// The picture as it loads back from a 32-bit BMP the library wrote: opaque
+// where the decoder drops the alpha bytes (kBmpKeepsAlpha).
+Pixels AsLoadedFromBmp(Pixels picture);
 
 // Writes a 32-bit picture through the library's PNG encoder.
 void WritePng(const std::string& path, int width, int height,
@@ -50,7 +57,8 @@ void WritePng(const std::string& path, int width, int height,
 Pixels Oriented(const Pixels& stored, int orientation);
 
 // A PNG with a palette of the given colours (0xAARRGGBB; a tRNS chunk when
-// any is not opaque) and one palette index per pixel.
+// any is not opaque) and one palette index per pixel. Each target has its
+// own PalettePng.cpp (linux/: libpng; windows/: zlib).
 void WritePalettePng(const std::string& path, int width, int height,
                      const std::vector<uint32_t>& palette,
                      const std::function<int(int x, int y)>& index);

@@ -1,16 +1,13 @@
 #include "AtomicOutput.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <system_error>
 
+#include "System.h"
 #include "ToolError.h"
 
 namespace imageproc {
@@ -28,16 +25,11 @@ std::string RandomSuffix() {
 }
 
 std::string FolderOf(const std::string& path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string folder = std::filesystem::u8path(path).parent_path().u8string();
     return folder.empty() ? "." : folder;
 }
 
 }  // namespace
-
-std::string TemporaryFolder() {
-    const char* folder = std::getenv("TMPDIR");
-    return folder && *folder ? folder : "/tmp";
-}
 
 TemporaryFile::TemporaryFile(const std::string& folder, const std::string& stem,
                              const std::string& extension, const std::string& about) {
@@ -46,16 +38,15 @@ TemporaryFile::TemporaryFile(const std::string& folder, const std::string& stem,
         // The extension stays last so that nothing mistakes the temporary file
         // for another format; the leading dot keeps it out of plain listings.
         const std::string candidate =
-            (std::filesystem::path(folder) / ("." + stem + "." + RandomSuffix() + ".tmp" + extension))
-                .string();
-        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
+            (std::filesystem::u8path(folder) /
+             std::filesystem::u8path("." + stem + "." + RandomSuffix() + ".tmp" + extension))
+                .u8string();
+        lastError = CreateNewFile(candidate);
+        if (lastError == 0) {
             path_ = candidate;
             RegisterTemporaryFile(path_);
             return;
         }
-        lastError = errno;
         if (lastError != EEXIST) break;
     }
     throw ToolError(about + ": cannot write into folder '" + folder + "': " +
@@ -64,7 +55,8 @@ TemporaryFile::TemporaryFile(const std::string& folder, const std::string& stem,
 
 TemporaryFile::~TemporaryFile() {
     if (path_.empty()) return;
-    unlink(path_.c_str());
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::u8path(path_), ec);
     ForgetTemporaryFile(path_);
 }
 
@@ -75,14 +67,15 @@ void TemporaryFile::Release() {
 
 AtomicOutput::AtomicOutput(std::string finalPath)
     : finalPath_(std::move(finalPath)),
-      temporary_(FolderOf(finalPath_), std::filesystem::path(finalPath_).filename().string(),
-                 std::filesystem::path(finalPath_).extension().string(), finalPath_) {}
+      temporary_(FolderOf(finalPath_), std::filesystem::u8path(finalPath_).filename().u8string(),
+                 std::filesystem::u8path(finalPath_).extension().u8string(), finalPath_) {}
 
 void AtomicOutput::Commit() {
-    if (std::rename(temporary_.Path().c_str(), finalPath_.c_str()) != 0) {
-        const int error = errno;
-        throw ToolError(finalPath_ + ": cannot replace the file: " + std::strerror(error));
-    }
+    // Over an existing file too, in one step, on every target.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::u8path(temporary_.Path()),
+                            std::filesystem::u8path(finalPath_), ec);
+    if (ec) throw ToolError(finalPath_ + ": cannot replace the file: " + ec.message());
     temporary_.Release();
 }
 

@@ -43,7 +43,4 @@ private:
     TemporaryFile temporary_;
 };
 
-// The folder for temporary files that belong beside no output: $TMPDIR or /tmp.
-std::string TemporaryFolder();
-
 }  // namespace imageproc

@@ -30,7 +30,7 @@ void RefuseReplacingTheInput(const std::string& input, const std::string& output
                              const OutputTarget& target, const std::string& advice) {
     std::error_code ec;
     if (target.inPlace || IsStandardStream(input) || IsStandardStream(output) ||
-        !fs::equivalent(input, output, ec))
+        !fs::equivalent(fs::u8path(input), fs::u8path(output), ec))
         return;
     throw UsageError(output + ": would replace its own input; " + advice);
 }
@@ -82,10 +82,10 @@ std::vector<OutputFile> OutputPaths(const std::vector<std::string>& inputs,
     for (const std::string& input : inputs) {
         if (IsStandardStream(input))
             throw UsageError("standard input ('-') goes with -o, not with --out-dir");
-        fs::path name = fs::path(input).filename();
+        fs::path name = fs::u8path(input).filename();
         if (format) name.replace_extension(target.format[0] == '.' ? target.format
                                                                    : "." + target.format);
-        const std::string output = (fs::path(target.folder) / name).string();
+        const std::string output = (fs::u8path(target.folder) / name).u8string();
         if (!seen.insert(output).second)
             throw UsageError("two inputs would both write " + output);
         // A folder of results that is the inputs' own folder would replace the
@@ -96,8 +96,8 @@ std::vector<OutputFile> OutputPaths(const std::vector<std::string>& inputs,
     }
 
     std::error_code ec;
-    if (!fs::is_directory(target.folder, ec)) {
-        fs::create_directories(target.folder, ec);
+    if (!fs::is_directory(fs::u8path(target.folder), ec)) {
+        fs::create_directories(fs::u8path(target.folder), ec);
         if (ec) throw ToolError(target.folder + ": cannot create the folder: " + ec.message());
     }
     for (const OutputFile& output : outputs) CheckOutputPath(output.path);

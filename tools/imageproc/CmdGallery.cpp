@@ -36,12 +36,12 @@ constexpr const char* kThumbnailFolder = "thumbs";
 // Creates the folder when missing; the reason given is the one creating it failed for.
 void EnsureFolder(const std::string& folder) {
     std::error_code ec;
-    if (fs::is_directory(folder, ec)) return;
-    if (fs::exists(fs::symlink_status(folder, ec)))
+    if (fs::is_directory(fs::u8path(folder), ec)) return;
+    if (fs::exists(fs::symlink_status(fs::u8path(folder), ec)))
         throw ToolError(folder + ": cannot create the folder: a file of that name is in the way");
-    fs::create_directories(folder, ec);
+    fs::create_directories(fs::u8path(folder), ec);
     if (ec) throw ToolError(folder + ": cannot create the folder: " + ec.message());
-    if (!fs::is_directory(folder, ec)) throw ToolError(folder + ": cannot create the folder");
+    if (!fs::is_directory(fs::u8path(folder), ec)) throw ToolError(folder + ": cannot create the folder");
 }
 
 struct GalleryOptions {
@@ -68,8 +68,8 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
         // The picture is read first, so that a bad input leaves no folders behind.
         Image source = LoadImage32(options->input);
         EnsureFolder(options->folder);
-        const fs::path thumbnails = fs::path(options->folder) / kThumbnailFolder;
-        EnsureFolder(thumbnails.string());
+        const fs::path thumbnails = fs::u8path(options->folder) / kThumbnailFolder;
+        EnsureFolder(thumbnails.u8string());
 
         std::vector<const Effect*> effects;
         for (const auto& list : {ListedEffects(), IdOnlyEffects()})
@@ -83,7 +83,7 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
             progress.Step(static_cast<int>(i + 1), filter.name);
             const FilterRequest request = DefaultRequest(filter);
             const std::string file = FileNameFor(filter);
-            const std::string path = (fs::path(options->folder) / file).string();
+            const std::string path = (fs::u8path(options->folder) / fs::u8path(file)).u8string();
             try {
                 Image result = RunEffect(source.get(), request, filter.name, false);
                 // Both pictures exist before either is written, so that an
@@ -91,7 +91,7 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
                 Image preview = MakeThumbnail(result.get(), kThumbnailBox);
                 SaveImage(result.get(), path);
                 const std::string thumbnail = std::string(kThumbnailFolder) + "/" + file;
-                SaveImage(preview.get(), (fs::path(options->folder) / thumbnail).string());
+                SaveImage(preview.get(), (fs::u8path(options->folder) / fs::u8path(thumbnail)).u8string());
                 cards.push_back({file, thumbnail, filter.name, filter.id,
                                  DescribeValues(filter, request)});
                 if (context.verbose) PrintNote("wrote " + path);
@@ -102,8 +102,8 @@ void AddGalleryCommand(CLI::App& app, Context& context, bool& failed) {
             }
         }
         progress.Clear();
-        const std::string index = (fs::path(options->folder) / "index.html").string();
-        SaveText(RenderGalleryPage(fs::path(options->input).filename().string(), cards), index);
+        const std::string index = (fs::u8path(options->folder) / "index.html").u8string();
+        SaveText(RenderGalleryPage(fs::u8path(options->input).filename().u8string(), cards), index);
         if (context.verbose) PrintNote("wrote " + index);
     });
 }

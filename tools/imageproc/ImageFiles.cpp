@@ -10,12 +10,11 @@
 #include <iostream>
 #include <system_error>
 
-#include <unistd.h>
-
 #include "AtomicOutput.h"
 #include "LetterCase.h"
 #include "OpaquePng.h"
 #include "Orientation.h"
+#include "System.h"
 #include "ToolError.h"
 #include "Utf.h"
 
@@ -35,32 +34,32 @@ constexpr FormatEntry kFormats[] = {
     {".tiff", OutputFormat::Tiff}, {".webp", OutputFormat::Webp},
 };
 
-const char16_t* MimeType(OutputFormat format) {
+LibraryText MimeType(OutputFormat format) {
     switch (format) {
-        case OutputFormat::Png: return u"image/png";
-        case OutputFormat::Jpeg: return u"image/jpeg";
-        case OutputFormat::Gif: return u"image/gif";
-        case OutputFormat::Tiff: return u"image/tiff";
-        case OutputFormat::Webp: return u"image/webp";
+        case OutputFormat::Png: return AsLibraryText(u"image/png");
+        case OutputFormat::Jpeg: return AsLibraryText(u"image/jpeg");
+        case OutputFormat::Gif: return AsLibraryText(u"image/gif");
+        case OutputFormat::Tiff: return AsLibraryText(u"image/tiff");
+        case OutputFormat::Webp: return AsLibraryText(u"image/webp");
         case OutputFormat::Bmp: break;
     }
-    return nullptr;
+    return {};
 }
 
-std::u16string PathForLibrary(const std::string& path) {
+LibraryText PathForLibrary(const std::string& path) {
     auto wide = Utf8ToUtf16(path);
     if (!wide) throw ToolError(path + ": the file name is not valid UTF-8");
-    return *wide;
+    return AsLibraryText(*wide);
 }
 
 // Says why a file cannot be read before the decoder is asked, so that a
 // missing file is not reported as a damaged one.
 void CheckReadable(const std::string& path) {
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+    const fs::file_status status = fs::status(fs::u8path(path), ec);
     if (!fs::exists(status)) throw ToolError(path + ": no such file");
     if (fs::is_directory(status)) throw ToolError(path + ": is a folder, not an image file");
-    std::ifstream probe(path, std::ios::binary);
+    std::ifstream probe(fs::u8path(path), std::ios::binary);
     if (!probe) throw ToolError(path + ": cannot open: " + std::strerror(errno));
 }
 
@@ -69,7 +68,7 @@ using Loader = int(KELTO_CALL*)(DibImage*, const KeltoChar*);
 bool g_keepStoredOrientation = false;
 
 Image LoadFile(const std::string& path, const std::string& shownAs, Loader loader, bool orient) {
-    const std::u16string wide = PathForLibrary(path);
+    const LibraryText wide = PathForLibrary(path);
     CheckReadable(path);
     Image image = NewImage();
     if (!loader(image.get(), wide.c_str()))
@@ -86,11 +85,11 @@ Image LoadStandardInput(Loader loader, bool orient) {
     static bool consumed = false;
     if (consumed) throw UsageError("standard input ('-') can be read only once");
     consumed = true;
-    if (isatty(STDIN_FILENO))
+    if (IsTerminal(StandardStream::Input))
         throw UsageError("standard input is a terminal: pipe a picture into '-'");
     TemporaryFile copy(TemporaryFolder(), "imageproc-stdin", "", "standard input");
     {
-        std::ofstream out(copy.Path(), std::ios::binary | std::ios::trunc);
+        std::ofstream out(fs::u8path(copy.Path()), std::ios::binary | std::ios::trunc);
         out << std::cin.rdbuf();
         out.flush();
         if (!out) throw ToolError("standard input: cannot copy it to a temporary file");
@@ -112,15 +111,15 @@ void Encode(DibImage* image, OutputFormat format, const std::string& file,
             throw ToolError(shownAs + ": cannot write it as PNG: " + std::strerror(errno));
         return;
     }
-    const std::u16string wide = PathForLibrary(file);
+    const LibraryText wide = PathForLibrary(file);
     const int written = format == OutputFormat::Bmp ? DISave(image, wide.c_str())
-                                                    : DISaveEx(image, wide.c_str(), MimeType(format));
+                                                    : DISaveEx(image, wide.c_str(), MimeType(format).c_str());
     if (!written)
         throw ToolError(shownAs + ": the library could not write it as " + FormatName(format));
 }
 
 void CopyToStandardOutput(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(fs::u8path(file), std::ios::binary);
     std::cout << in.rdbuf();
     std::cout.flush();
     if (!in || !std::cout) throw ToolError("standard output: cannot write the picture");
@@ -135,7 +134,7 @@ Image NewImage() {
 }
 
 std::optional<OutputFormat> FormatForPath(const std::string& path) {
-    const std::string extension = ToLower(fs::path(path).extension().string());
+    const std::string extension = ToLower(fs::u8path(path).extension().u8string());
     for (const FormatEntry& entry : kFormats)
         if (extension == entry.extension) return entry.format;
     return std::nullopt;
@@ -164,25 +163,25 @@ std::optional<OutputFormat> FormatForName(const std::string& name) {
 OutputFormat CheckOutputPath(const std::string& path, std::optional<OutputFormat> format) {
     if (IsStandardStream(path)) {
         if (!format) throw UsageError("-: writing to standard output needs --format, e.g. --format png");
-        if (isatty(STDOUT_FILENO))
+        if (IsTerminal(StandardStream::Output))
             throw UsageError("-: standard output is a terminal; redirect it to a file or a pipe");
         return *format;
     }
     std::error_code ec;
-    if (fs::is_directory(path, ec))
+    if (fs::is_directory(fs::u8path(path), ec))
         throw ToolError(path + ": is a folder; name a file (or give a folder with --out-dir)");
     const auto byExtension = FormatForPath(path);
     if (!byExtension) {
-        const std::string extension = fs::path(path).extension().string();
+        const std::string extension = fs::u8path(path).extension().u8string();
         throw ToolError(path + ": unsupported output format '" +
                         (extension.empty() ? std::string("(no extension)") : extension) +
                         "' (use " + SupportedExtensions() + ")");
     }
     PathForLibrary(path);
-    fs::path folder = fs::path(path).parent_path();
+    fs::path folder = fs::u8path(path).parent_path();
     if (folder.empty()) folder = ".";
     if (!fs::is_directory(folder, ec))
-        throw ToolError(path + ": the folder '" + folder.string() + "' does not exist");
+        throw ToolError(path + ": the folder '" + folder.u8string() + "' does not exist");
     return *byExtension;
 }
 
@@ -223,7 +222,7 @@ void SaveImage(DibImage* image, const std::string& path, std::optional<OutputFor
 void SaveText(const std::string& text, const std::string& path) {
     AtomicOutput output(path);
     {
-        std::ofstream file(output.TemporaryPath(), std::ios::binary | std::ios::trunc);
+        std::ofstream file(fs::u8path(output.TemporaryPath()), std::ios::binary | std::ios::trunc);
         file << text;
         file.flush();
         if (!file) throw ToolError(path + ": cannot write: " + std::strerror(errno));

@@ -1,14 +1,14 @@
 #include "Interrupt.h"
 
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <set>
-#include <thread>
+#include <system_error>
+
+#include "System.h"
 
 namespace imageproc {
 namespace {
@@ -22,47 +22,34 @@ struct InterruptState {
 };
 
 InterruptState& State() {
-    static InterruptState* state = new InterruptState;  // lives until _exit
+    static InterruptState* state = new InterruptState;  // lives until the program ends
     return *state;
-}
-
-sigset_t HandledSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
-    return set;
 }
 
 // With the lock held: nothing is being written any more.
 [[noreturn]] void RemoveFilesAndExit(InterruptState& state) {
-    for (const std::string& path : state.temporaryFiles) unlink(path.c_str());
-    if (isatty(STDERR_FILENO)) std::fputs("\r\033[K", stderr);  // a progress line in the making
+    for (const std::string& path : state.temporaryFiles) {
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::u8path(path), ec);
+    }
+    if (IsTerminal(StandardStream::Error)) std::fputs("\r\033[K", stderr);  // a progress line in the making
     std::fprintf(stderr, "imageproc: interrupted\n");
     std::fflush(stderr);
-    _exit(128 + state.signal);
+    std::_Exit(128 + state.signal);
 }
 
-void WaitForSignals() {
-    const sigset_t set = HandledSignals();
-    for (;;) {
-        int received = 0;
-        if (sigwait(&set, &received) != 0) continue;
-        InterruptState& state = State();
-        std::unique_lock<std::mutex> lock(state.mutex);
-        if (state.signal == 0) state.signal = received;
-        if (state.stretchesRunning == 0) RemoveFilesAndExit(state);
-    }
+void Interrupted(int signal) {
+    InterruptState& state = State();
+    std::unique_lock<std::mutex> lock(state.mutex);
+    if (state.signal == 0) state.signal = signal;
+    if (state.stretchesRunning == 0) RemoveFilesAndExit(state);
 }
 
 }  // namespace
 
 void InstallInterruptHandling() {
-    const sigset_t set = HandledSignals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    // A reader that went away is a write error, reported like any other.
-    signal(SIGPIPE, SIG_IGN);
     State();
-    std::thread(WaitForSignals).detach();
+    WatchForInterruption(Interrupted);
 }
 
 DeferInterrupt::DeferInterrupt() {

@@ -1,13 +1,13 @@
 #include "Progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "System.h"
 
 namespace imageproc {
 
 Progress::Progress(int total, bool verbose)
-    : total_(total), enabled_(total > 1 && !verbose && isatty(STDERR_FILENO)) {}
+    : total_(total), enabled_(total > 1 && !verbose && IsTerminal(StandardStream::Error)) {}
 
 Progress::~Progress() { Clear(); }
 

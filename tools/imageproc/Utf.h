@@ -5,7 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "Kelto_ImageProc.h"
+
 namespace imageproc {
+
+// A text as the library interface takes it: UTF-16 code units in the
+// header's KeltoChar.
+using LibraryText = std::basic_string<KeltoChar>;
+inline LibraryText AsLibraryText(const std::u16string& text) { return LibraryText(text.begin(), text.end()); }
 
 // Strict decoding: overlong forms, encoded surrogates, values above U+10FFFF
 // and truncated sequences give no result rather than a mangled file name.

@@ -3,13 +3,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "Context.h"
 #include "Interrupt.h"
 #include "Progress.h"
 #include "Suggest.h"
+#include "System.h"
 #include "ToolError.h"
 #include "Versions.h"
 
@@ -46,6 +48,9 @@ int Run(int argc, char** argv) {
                  "to image files.",
                  "imageproc"};
     app.require_subcommand(1, 1);
+    // Options start with '-' on every target: a word starting with '/' is a
+    // path, as the parser would otherwise take it on Windows.
+    app.allow_windows_style_options(false);
     app.add_flag("-v,--verbose", context.verbose, "Report each file written on standard error");
     app.set_version_flag("--version", VersionText(),
                          "Show the versions of the tool, the library and its codecs");
@@ -91,8 +96,14 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     imageproc::InstallInterruptHandling();
+    imageproc::UseBinaryStandardStreams();
     try {
-        return Run(argc, argv);
+        // The words as UTF-8 on every target, in an argv of their own.
+        std::vector<std::string> words = imageproc::CommandLineWords(argc, argv);
+        std::vector<char*> wordPointers;
+        for (std::string& word : words) wordPointers.push_back(word.data());
+        wordPointers.push_back(nullptr);
+        return Run(static_cast<int>(words.size()), wordPointers.data());
     } catch (const std::bad_alloc&) {
         imageproc::PrintError("out of memory");
     } catch (const std::exception& error) {

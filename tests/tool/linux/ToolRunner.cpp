@@ -1,3 +1,5 @@
+// Runs imageproc with fork and execv, its output and error in temporary
+// files, its error on a pseudo-terminal when asked.
 #include "ToolRunner.h"
 
 #include <fcntl.h>
@@ -140,11 +142,6 @@ ToolResult RunTool(const std::vector<std::string>& args, const RunOptions& optio
     return result;
 }
 
-std::string Describe(const std::vector<std::string>& args, const ToolResult& result) {
-    std::string text = "imageproc";
-    for (const std::string& a : args) text += " '" + a + "'";
-    return text + "\n  exit " + std::to_string(result.exitCode) + "\n  stdout: " + result.out +
-           "\n  stderr: " + result.err;
-}
+std::string TemporaryFolderSetting(const std::string& folder) { return "TMPDIR=" + folder; }
 
 }  // namespace tooltest
