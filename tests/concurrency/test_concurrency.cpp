@@ -61,13 +61,8 @@ private:
     std::filesystem::path path_;
 };
 
-// A text as the entries take it (KeltoChar).
-using Text = std::basic_string<KeltoChar>;
-
-Text ToText(const std::string& utf8) {
-    const std::u16string units = Utf16FromUtf8(utf8);
-    return Text(units.begin(), units.end());
-}
+// A path as the entries take it.
+KeltoString ToText(const std::string& utf8) { return ToKelto(Utf16FromUtf8(utf8)); }
 
 ImagePtr Indexed(int w, int h, uint32_t seed) {
     ImagePtr image = NewImage(w, h, 8);
@@ -97,11 +92,11 @@ std::vector<FilterRequest> EveryFilter() {
 }
 
 // In the order of kCodecResults.
-const Text kMimeTypes[] = {ToText("image/bmp"),  ToText("image/jpeg"), ToText("image/gif"),
-                           ToText("image/tiff"), ToText("image/png"),  ToText("image/webp")};
+const KeltoString kMimeTypes[] = {u"image/bmp"_k,  u"image/jpeg"_k, u"image/gif"_k,
+                                  u"image/tiff"_k, u"image/png"_k,  u"image/webp"_k};
 
 // Every export on images of this thread's own.
-void EveryExportOnOwnImages(int t, const std::vector<Text>& paths) {
+void EveryExportOnOwnImages(int t, const std::vector<KeltoString>& paths) {
     ImagePtr source = NewImage(37 + t, 23, 32), mask = Indexed(19, 11, 5 + t);
     FillRandom(source.get(), 100 + t);
     ImagePtr work = NewImage(), other = NewImage(30, 20, 32);
@@ -177,7 +172,7 @@ void EveryExportOnOwnImages(int t, const std::vector<Text>& paths) {
 
 TEST(Concurrency, EveryExportOnImagesOfEachThreadsOwn) {
     Folder files;
-    std::vector<std::vector<Text>> paths(kThreads);
+    std::vector<std::vector<KeltoString>> paths(kThreads);
     for (int t = 0; t < kThreads; ++t)
         for (int k = 0; k < 7; ++k)
             paths[t].push_back(ToText(files.File(std::to_string(t) + "-" + std::to_string(k))));
@@ -190,7 +185,7 @@ struct Products {
     ImagePtr copy, converted, blurred, painted, toned, resized, rotated;
 };
 
-void ReadShared(DibImage* colour, DibImage* indexed, const Text& savePath, Products* p) {
+void ReadShared(DibImage* colour, DibImage* indexed, const KeltoString& savePath, Products* p) {
     Surface a(24, 16), b(24, 16);
     EXPECT_EQ(DIBltDraw(indexed, a.Device(), 0, 0, -1, -1, 0, 0), 16);
     EXPECT_EQ(DIBltDraw(colour, b.Device(), 0, 0, -1, -1, 0, 0), 16);
@@ -232,7 +227,7 @@ TEST(Concurrency, OneSourceReadByManyThreads) {
     ReadShared(colourTwin.get(), indexedTwin.get(), ToText(files.File("lone.png")), &expected);
 
     std::vector<Products> products(kThreads);
-    std::vector<Text> paths;
+    std::vector<KeltoString> paths;
     for (int t = 0; t < kThreads; ++t) paths.push_back(ToText(files.File(std::to_string(t) + ".png")));
     ImagePtr colourBefore = CloneImage(colour.get()), indexedBefore = CloneImage(indexed.get());
     RunTogether([&](int t) { ReadShared(colour.get(), indexed.get(), paths[t], &products[t]); });

@@ -11,10 +11,7 @@
 namespace tooltest {
 namespace fs = std::filesystem;
 
-LibraryText Wide(const std::string& utf8) {
-    const std::u16string units = Utf16FromUtf8(utf8);
-    return LibraryText(units.begin(), units.end());
-}
+KeltoString Wide(const std::string& utf8) { return ToKelto(Utf16FromUtf8(utf8)); }
 
 Pixels PixelsOf(DibImage* image) {
     Pixels p;
@@ -93,7 +90,7 @@ void WritePng(const std::string& path, int width, int height,
             p[2] = (v >> 16) & 0xFF;
             p[3] = v >> 24;
         }
-    ASSERT_TRUE(DISaveEx(image.get(), Wide(path).c_str(), Wide("image/png").c_str())) << path;
+    ASSERT_TRUE(DISaveEx(image.get(), Wide(path).c_str(), u"image/png"_k.c_str())) << path;
 }
 
 Pixels Oriented(const Pixels& stored, int orientation) {

@@ -14,6 +14,7 @@
 #include "Kelto_ImageProc.h"
 #include "ToolRunner.h"
 #include "ToolTarget.h"
+#include "Utf16Text.h"
 
 namespace tooltest {
 
@@ -30,9 +31,8 @@ struct Pixels {
     const uint8_t* At(int x, int y) const { return &bytes[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
-// A text as the library takes it (KeltoChar).
-using LibraryText = std::basic_string<KeltoChar>;
-LibraryText Wide(const std::string& utf8);
+// A text as the library takes it.
+KeltoString Wide(const std::string& utf8);
 Pixels PixelsOf(DibImage* image);  // 32-bit images only
 Image LoadImage32(const std::string& path);
 // Fails the test through an empty result when the file cannot be loaded.
