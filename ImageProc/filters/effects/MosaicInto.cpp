@@ -1,72 +1,112 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "filters/effects/MosaicRows.h"
 #include "filters/effects/Neighbourhood.h"
+#include "image/KernelLevel.h"
 
 namespace kelto {
 namespace {
 
-// The blocks of one band of rows are summed row by row, in the order of the
-// source's rows, and the band's rows are then filled with the block colours.
+// The plain loops, over sums of either width.
 template <typename Acc>
-void MosaicBands(DibImage& destination, const DibImage& source, int64_t n) {
-    const int64_t width = source.Width(), height = source.Height();
-    const size_t blocks = static_cast<size_t>((width + n - 1) / n);
+void AddBlockSums(Acc* sums, const uint8_t* row, int64_t width, int64_t n) {
+    for (int64_t x0 = 0; x0 < width; x0 += n, sums += 4) {
+        const int64_t x1 = std::min(x0 + n, width);
+        Acc b = 0, g = 0, r = 0, a = 0;
+        for (const uint8_t* p = row + 4 * x0; p < row + 4 * x1; p += 4) {
+            const Acc alpha = p[3];
+            b += p[0] * alpha;
+            g += p[1] * alpha;
+            r += p[2] * alpha;
+            a += alpha;
+        }
+        sums[0] += b;
+        sums[1] += g;
+        sums[2] += r;
+        sums[3] += a;
+    }
+}
+
+template <typename Acc>
+void MakeBlockColours(uint32_t* colours, const Acc* sums, size_t blocks, Acc fullCount,
+                      Acc lastCount) {
+    for (size_t i = 0; i < blocks; ++i, sums += 4) {
+        const Acc count = i + 1 < blocks ? fullCount : lastCount;
+        const Acc sa = sums[3];
+        const uint32_t blue = static_cast<uint8_t>(sa ? sums[0] / sa : 0);
+        const uint32_t green = static_cast<uint8_t>(sa ? sums[1] / sa : 0);
+        const uint32_t red = static_cast<uint8_t>(sa ? sums[2] / sa : 0);
+        const uint32_t alpha = static_cast<uint8_t>(sa / count);
+        colours[i] = blue | green << 8 | red << 16 | alpha << 24;
+    }
+}
+
+const KernelSet<mosaic_rows::BlockSumsFn> kBlockSums{
+    mosaic_rows::BlockSumsPlain, KELTO_SSE2_KERNEL(mosaic_rows::BlockSumsSse2),
+    KELTO_AVX2_KERNEL(mosaic_rows::BlockSumsAvx2)};
+const KernelSet<mosaic_rows::BlockColoursFn> kBlockColours{
+    mosaic_rows::BlockColoursPlain, KELTO_SSE2_KERNEL(mosaic_rows::BlockColoursSse2), nullptr};
+
+// The blocks of one band of rows are summed row by row; the band's bottom row
+// is then filled with the block colours and copied to the others. Bands and
+// their rows go from the bottom of the picture up, the order of memory (sums
+// of integers do not depend on the order). Every row of a band is read before
+// any is written, so destination may be source.
+template <typename Acc, class AddSums, class MakeColours>
+void MosaicBands(DibImage& destination, const DibImage& source, int n, AddSums addSums,
+                 MakeColours makeColours) {
+    const int width = source.Width(), height = source.Height();
+    const size_t blocks = static_cast<size_t>((int64_t{width} + n - 1) / n);
+    const int lastWidth = static_cast<int>(width - int64_t{n} * static_cast<int64_t>(blocks - 1));
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
     std::vector<Acc> sums(4 * blocks);
     std::vector<uint32_t> colours(blocks);
-    for (int64_t top = 0; top < height; top += n) {
-        const int64_t bottom = std::min(top + n, height);
+    for (int top = (height - 1) / n * n; top >= 0; top -= n) {
+        const int bottom = height - top < n ? height : top + n;
         std::fill(sums.begin(), sums.end(), Acc{0});
-        for (int64_t y = top; y < bottom; ++y) {
-            const uint8_t* row = source.Row(static_cast<int>(y));
-            Acc* s = sums.data();
-            for (int64_t x0 = 0; x0 < width; x0 += n, s += 4) {
-                const int64_t x1 = std::min(x0 + n, width);
-                Acc b = 0, g = 0, r = 0, a = 0;
-                for (const uint8_t* p = row + 4 * x0; p < row + 4 * x1; p += 4) {
-                    const Acc alpha = p[3];
-                    b += p[0] * alpha;
-                    g += p[1] * alpha;
-                    r += p[2] * alpha;
-                    a += alpha;
-                }
-                s[0] += b;
-                s[1] += g;
-                s[2] += r;
-                s[3] += a;
-            }
+        for (int y = bottom - 1; y >= top; --y) addSums(sums.data(), source.Row(y), width, n);
+        const Acc rows = static_cast<Acc>(bottom - top);
+        makeColours(colours.data(), sums.data(), blocks, static_cast<Acc>(n) * rows,
+                    static_cast<Acc>(lastWidth) * rows);
+        uint8_t* filled = destination.Row(bottom - 1);
+        for (size_t i = 0; i < blocks; ++i) {
+            const int pixels = i + 1 < blocks ? n : lastWidth;
+            uint8_t* p = filled + i * static_cast<size_t>(n) * 4;
+            for (int x = 0; x < pixels; ++x) std::memcpy(p + 4 * x, &colours[i], 4);
         }
-        const Acc* s = sums.data();
-        for (size_t i = 0; i < blocks; ++i, s += 4) {
-            const int64_t x0 = static_cast<int64_t>(i) * n, x1 = std::min(x0 + n, width);
-            const Acc count = static_cast<Acc>(x1 - x0) * static_cast<Acc>(bottom - top);
-            const Acc sa = s[3];
-            const uint32_t blue = static_cast<uint8_t>(sa ? s[0] / sa : 0);
-            const uint32_t green = static_cast<uint8_t>(sa ? s[1] / sa : 0);
-            const uint32_t red = static_cast<uint8_t>(sa ? s[2] / sa : 0);
-            const uint32_t alpha = static_cast<uint8_t>(sa / count);
-            colours[i] = blue | green << 8 | red << 16 | alpha << 24;
-        }
-        for (int64_t y = top; y < bottom; ++y) {
-            uint32_t* words = reinterpret_cast<uint32_t*>(destination.Row(static_cast<int>(y)));
-            for (size_t i = 0; i < blocks; ++i) {
-                const int64_t x0 = static_cast<int64_t>(i) * n, x1 = std::min(x0 + n, width);
-                std::fill(words + x0, words + x1, colours[i]);
-            }
-        }
+        for (int y = bottom - 2; y >= top; --y) std::memcpy(destination.Row(y), filled, rowBytes);
     }
 }
 
 }  // namespace
 
+void mosaic_rows::BlockSumsPlain(uint32_t* sums, const uint8_t* row, int width, int n) {
+    AddBlockSums<uint32_t>(sums, row, width, n);
+}
+
+void mosaic_rows::BlockColoursPlain(uint32_t* colours, const uint32_t* sums, size_t blocks,
+                                    uint32_t fullCount, uint32_t lastCount) {
+    MakeBlockColours<uint32_t>(colours, sums, blocks, fullCount, lastCount);
+}
+
+void mosaic_rows::BlockColours(uint32_t* colours, const uint32_t* sums, size_t blocks,
+                               uint32_t fullCount, uint32_t lastCount) {
+    kBlockColours.Get()(colours, sums, blocks, fullCount, lastCount);
+}
+
 void MosaicInto(DibImage& destination, const DibImage& source, int blockSize) {
-    const int64_t n = blockSize;
+    if (source.Width() <= 0 || source.Height() <= 0) return;
     // Sums of 255 * 255 products fit 32 bits for blocks of up to 66051 pixels.
-    if (n * n <= 66051)
-        MosaicBands<uint32_t>(destination, source, n);
-    else
-        MosaicBands<uint64_t>(destination, source, n);
+    if (int64_t{blockSize} * blockSize <= 66051) {
+        MosaicBands<uint32_t>(destination, source, blockSize, kBlockSums.Get(),
+                              kBlockColours.Get());
+    } else {
+        MosaicBands<uint64_t>(destination, source, blockSize, AddBlockSums<uint64_t>,
+                              MakeBlockColours<uint64_t>);
+    }
 }
 
 }  // namespace kelto

@@ -23,10 +23,12 @@ int ChannelSum(const uint8_t* p) { return p[0] + p[1] + p[2]; }
 
 // ------------------------------------------------------------------ emboss
 
-void EmbossPixel(uint8_t* pixel, const uint8_t* right, int depth) {
+// out may be here.
+void EmbossPixel(uint8_t* out, const uint8_t* here, const uint8_t* right, int depth) {
     // Truncating division, as (here - right) may be negative.
-    const uint8_t v = ClampByte(128 + (ChannelSum(pixel) - ChannelSum(right)) / 3 * depth);
-    pixel[0] = pixel[1] = pixel[2] = v;
+    const uint8_t v = ClampByte(128 + (ChannelSum(here) - ChannelSum(right)) / 3 * depth);
+    out[3] = here[3];
+    out[0] = out[1] = out[2] = v;
 }
 
 // ---------------------------------------------------------------- mosaic
@@ -111,17 +113,18 @@ void FCPixelEmboss::ApplyToPixel(DibImage& image, int x, int, uint8_t* pixel) {
         pixel[0] = pixel[1] = pixel[2] = 128;
         return;
     }
-    EmbossPixel(pixel, pixel + image.BitCount() / 8, SaturatingFactor(depth));
+    EmbossPixel(pixel, pixel, pixel + image.BitCount() / 8, SaturatingFactor(depth));
 }
 
-void emboss_rows::EmbossPlain(unsigned char* row, int count, int depth) {
-    for (int i = 0; i < count; ++i, row += 4) EmbossPixel(row, row + 4, depth);
+void emboss_rows::EmbossPlain(uint8_t* out, const uint8_t* in, int count, int depth) {
+    for (int i = 0; i < count; ++i, out += 4, in += 4) EmbossPixel(out, in, in + 4, depth);
 }
 
 namespace {
 
 const KernelSet<emboss_rows::EmbossFn> kEmbossKernels{
-    emboss_rows::EmbossPlain, KELTO_SSE2_KERNEL(emboss_rows::EmbossSse2), nullptr};
+    emboss_rows::EmbossPlain, KELTO_SSE2_KERNEL(emboss_rows::EmbossSse2),
+    KELTO_AVX2_KERNEL(emboss_rows::EmbossAvx2)};
 
 }  // namespace
 
@@ -132,12 +135,28 @@ void FCPixelEmboss::ApplyToRow(DibImage& image, int, int left, int right, uint8_
     const int end = std::min(right, last);
     uint8_t* p = row;
     if (step == 4 && end > left) {
-        kEmbossKernels.Get()(p, end - left, d);
+        kEmbossKernels.Get()(p, p, end - left, d);
         p += static_cast<ptrdiff_t>(end - left) * 4;
     } else {
-        for (int x = left; x < end; ++x, p += step) EmbossPixel(p, p + step, d);
+        for (int x = left; x < end; ++x, p += step) EmbossPixel(p, p, p + step, d);
     }
     if (right > last && left <= last) p[0] = p[1] = p[2] = 128;
+}
+
+void EmbossInto(DibImage& destination, const DibImage& source, int32_t depth) {
+    const int d = SaturatingFactor(depth);
+    const int last = source.Width() - 1;
+    const emboss_rows::EmbossFn emboss = kEmbossKernels.Get();
+    // Rows in the order of memory, the bottom row first.
+    for (int y = source.Height() - 1; y >= 0; --y) {
+        const uint8_t* in = source.Row(y);
+        uint8_t* out = destination.Row(y);
+        emboss(out, in, last, d);
+        // The last pixel has no neighbour: the middle grey.
+        out += static_cast<ptrdiff_t>(last) * 4;
+        out[0] = out[1] = out[2] = 128;
+        out[3] = in[static_cast<ptrdiff_t>(last) * 4 + 3];
+    }
 }
 
 // ---------------------------------------------------------------- mosaic

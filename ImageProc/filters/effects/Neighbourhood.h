@@ -21,6 +21,11 @@ public:
     int32_t depth;
 };
 
+// The emboss from a separate 32-bit source into a destination of its shape
+// whose rows lie in its buffer, in one pass: the bytes FCPixelEmboss gives
+// over a copy of the source.
+void EmbossInto(DibImage& destination, const DibImage& source, int32_t depth);
+
 // Square blocks of the alpha-weighted block colour, 32-bit images only.
 class FCPixelMosaic final : public FCSinglePixelProcessBase {
 public:
@@ -41,9 +46,10 @@ private:
     bool failed_ = false;
 };
 
-// The mosaic's result from a separate 32-bit source into a destination of its
-// shape whose rows lie in its buffer, block size at least 1: every pixel the
-// colour of its block, as FCPixelMosaic gives it over a copy of the source.
+// The mosaic's result from a 32-bit source whose rows can be addressed into a
+// destination of its shape, block size at least 1: every pixel the colour of
+// its block, as FCPixelMosaic gives it over a copy of the source. destination
+// may be source.
 void MosaicInto(DibImage& destination, const DibImage& source, int blockSize);
 
 // Each pixel takes the colour of the neighbourhood's most frequent grey level.

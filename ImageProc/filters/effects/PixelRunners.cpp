@@ -115,7 +115,9 @@ int RunEmboss(DibImage& image, const EffectValues& values) {
     return Run(image, FCPixelEmboss(values[0]));
 }
 int RunEmbossInto(DibImage& destination, const DibImage& source, const EffectValues& values) {
-    return RunInto(destination, source, FCPixelEmboss(values[0]));
+    if (source.BitCount() != 32) return RunInto(destination, source, FCPixelEmboss(values[0]));
+    EmbossInto(destination, source, values[0]);
+    return 1;
 }
 
 // Values: spread.
@@ -123,10 +125,16 @@ int RunSplash(DibImage& image, const EffectValues& values) {
     return RunReportingFailure(image, FCPixelSplash(values[0]));
 }
 
-// Values: block size, 0 meaning 1.
+// Values: block size, 0 meaning 1. A picture whose rows can be addressed is
+// its own source: each band of blocks is read before it is written, so no
+// copy is needed.
 int RunMosaic(DibImage& image, const EffectValues& values) {
     const int blockSize = values[0];
-    return RunReportingFailure(image, FCPixelMosaic(blockSize == 0 ? 1 : blockSize));
+    FCPixelMosaic mosaic(blockSize == 0 ? 1 : blockSize);
+    if (!mosaic.AcceptsImage(image)) return 1;
+    if (!image.HasPixels()) return RunReportingFailure(image, mosaic);
+    MosaicInto(image, image, mosaic.blockSize);
+    return 1;
 }
 // The blocks are read from the source and cover every pixel; a picture the
 // mosaic refuses is copied.

@@ -1,0 +1,27 @@
+// Loads of the last pixels of a mosaic block for the SIMD block sums: one to
+// three pixels, the lanes above them 0 (pixels of alpha 0 add nothing to any
+// sum). Include only from a kernel source (internal linkage).
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace kelto {
+namespace {
+
+inline __m128i LoadPixelWord(const uint8_t* p) {
+    int32_t word;
+    std::memcpy(&word, p, 4);
+    return _mm_cvtsi32_si128(word);
+}
+
+inline __m128i LoadFewPixels(const uint8_t* p, int pixels) {
+    if (pixels == 1) return LoadPixelWord(p);
+    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return pixels == 2 ? two : _mm_unpacklo_epi64(two, LoadPixelWord(p + 8));
+}
+
+}  // namespace
+}  // namespace kelto
