@@ -12,21 +12,26 @@ namespace {
 
 // The plain loops, over sums of either width.
 template <typename Acc>
-void AddBlockSums(Acc* sums, const uint8_t* row, int64_t width, int64_t n) {
-    for (int64_t x0 = 0; x0 < width; x0 += n, sums += 4) {
-        const int64_t x1 = std::min(x0 + n, width);
-        Acc b = 0, g = 0, r = 0, a = 0;
-        for (const uint8_t* p = row + 4 * x0; p < row + 4 * x1; p += 4) {
-            const Acc alpha = p[3];
-            b += p[0] * alpha;
-            g += p[1] * alpha;
-            r += p[2] * alpha;
-            a += alpha;
+void SumBand(Acc* sums, const uint8_t* first, ptrdiff_t step, int rows, int64_t width, int64_t n) {
+    const size_t blocks = static_cast<size_t>((width + n - 1) / n);
+    std::fill(sums, sums + 4 * blocks, Acc{0});
+    for (int k = 0; k < rows; ++k, first += step) {
+        Acc* s = sums;
+        for (int64_t x0 = 0; x0 < width; x0 += n, s += 4) {
+            const int64_t x1 = std::min(x0 + n, width);
+            Acc b = 0, g = 0, r = 0, a = 0;
+            for (const uint8_t* p = first + 4 * x0; p < first + 4 * x1; p += 4) {
+                const Acc alpha = p[3];
+                b += p[0] * alpha;
+                g += p[1] * alpha;
+                r += p[2] * alpha;
+                a += alpha;
+            }
+            s[0] += b;
+            s[1] += g;
+            s[2] += r;
+            s[3] += a;
         }
-        sums[0] += b;
-        sums[1] += g;
-        sums[2] += r;
-        sums[3] += a;
     }
 }
 
@@ -44,30 +49,31 @@ void MakeBlockColours(uint32_t* colours, const Acc* sums, size_t blocks, Acc ful
     }
 }
 
-const KernelSet<mosaic_rows::BlockSumsFn> kBlockSums{
-    mosaic_rows::BlockSumsPlain, KELTO_SSE2_KERNEL(mosaic_rows::BlockSumsSse2),
-    KELTO_AVX2_KERNEL(mosaic_rows::BlockSumsAvx2)};
+const KernelSet<mosaic_rows::BandSumsFn> kBandSums{mosaic_rows::BandSumsPlain,
+                                                   KELTO_SSE2_KERNEL(mosaic_rows::BandSumsSse2),
+                                                   KELTO_AVX2_KERNEL(mosaic_rows::BandSumsAvx2)};
 const KernelSet<mosaic_rows::BlockColoursFn> kBlockColours{
-    mosaic_rows::BlockColoursPlain, KELTO_SSE2_KERNEL(mosaic_rows::BlockColoursSse2), nullptr};
+    mosaic_rows::BlockColoursPlain, KELTO_SSE2_KERNEL(mosaic_rows::BlockColoursSse2),
+    KELTO_AVX2_KERNEL(mosaic_rows::BlockColoursAvx2)};
 
-// The blocks of one band of rows are summed row by row; the band's bottom row
-// is then filled with the block colours and copied to the others. Bands and
-// their rows go from the bottom of the picture up, the order of memory (sums
-// of integers do not depend on the order). Every row of a band is read before
-// any is written, so destination may be source.
-template <typename Acc, class AddSums, class MakeColours>
-void MosaicBands(DibImage& destination, const DibImage& source, int n, AddSums addSums,
-                 MakeColours makeColours) {
+// The blocks of each band of rows are summed, the band's bottom row is filled
+// with the block colours and copied to the others. Bands go from the bottom of
+// the picture up, the order of memory. Every row of a band is read before any
+// is written, so destination may be source.
+template <typename Acc, class SumBandFn, class MakeColoursFn>
+void MosaicBands(DibImage& destination, const DibImage& source, int n, SumBandFn sumBand,
+                 MakeColoursFn makeColours) {
     const int width = source.Width(), height = source.Height();
     const size_t blocks = static_cast<size_t>((int64_t{width} + n - 1) / n);
     const int lastWidth = static_cast<int>(width - int64_t{n} * static_cast<int64_t>(blocks - 1));
     const size_t rowBytes = static_cast<size_t>(width) * 4;
+    // From a row to the one above it in the picture, which follows it in memory.
+    const ptrdiff_t up = -source.RowStep();
     std::vector<Acc> sums(4 * blocks);
     std::vector<uint32_t> colours(blocks);
     for (int top = (height - 1) / n * n; top >= 0; top -= n) {
         const int bottom = height - top < n ? height : top + n;
-        std::fill(sums.begin(), sums.end(), Acc{0});
-        for (int y = bottom - 1; y >= top; --y) addSums(sums.data(), source.Row(y), width, n);
+        sumBand(sums.data(), source.Row(bottom - 1), up, bottom - top, width, n);
         const Acc rows = static_cast<Acc>(bottom - top);
         makeColours(colours.data(), sums.data(), blocks, static_cast<Acc>(n) * rows,
                     static_cast<Acc>(lastWidth) * rows);
@@ -83,8 +89,9 @@ void MosaicBands(DibImage& destination, const DibImage& source, int n, AddSums a
 
 }  // namespace
 
-void mosaic_rows::BlockSumsPlain(uint32_t* sums, const uint8_t* row, int width, int n) {
-    AddBlockSums<uint32_t>(sums, row, width, n);
+void mosaic_rows::BandSumsPlain(uint32_t* sums, const uint8_t* first, ptrdiff_t step, int rows,
+                                int width, int n) {
+    SumBand<uint32_t>(sums, first, step, rows, width, n);
 }
 
 void mosaic_rows::BlockColoursPlain(uint32_t* colours, const uint32_t* sums, size_t blocks,
@@ -101,10 +108,9 @@ void MosaicInto(DibImage& destination, const DibImage& source, int blockSize) {
     if (source.Width() <= 0 || source.Height() <= 0) return;
     // Sums of 255 * 255 products fit 32 bits for blocks of up to 66051 pixels.
     if (int64_t{blockSize} * blockSize <= 66051) {
-        MosaicBands<uint32_t>(destination, source, blockSize, kBlockSums.Get(),
-                              kBlockColours.Get());
+        MosaicBands<uint32_t>(destination, source, blockSize, kBandSums.Get(), kBlockColours.Get());
     } else {
-        MosaicBands<uint64_t>(destination, source, blockSize, AddBlockSums<uint64_t>,
+        MosaicBands<uint64_t>(destination, source, blockSize, SumBand<uint64_t>,
                               MakeBlockColours<uint64_t>);
     }
 }

@@ -8,10 +8,12 @@
 namespace kelto {
 namespace mosaic_rows {
 
-// Adds the width pixels of row to the sums of their blocks of n pixels (the
-// last block may be narrower): sums[4 i .. 4 i + 3] gain blue x alpha,
-// green x alpha, red x alpha and alpha over pixels i n .. i n + n - 1. n >= 1.
-using BlockSumsFn = void (*)(uint32_t* sums, const uint8_t* row, int width, int n);
+// The sums of the blocks of n pixels (the last block may be narrower) over a
+// band of rows: row k of the band, k < rows, starts at first + k * step and
+// holds width pixels. sums[4 i .. 4 i + 3] become blue x alpha, green x alpha,
+// red x alpha and alpha summed over block i's pixels. n >= 1, rows >= 1.
+using BandSumsFn = void (*)(uint32_t* sums, const uint8_t* first, ptrdiff_t step, int rows,
+                            int width, int n);
 
 // colours[i] from sums[4 i .. 4 i + 3] as a pixel word: blue, green and red
 // the truncated quotients of their sums by the alpha sum (0 when that is 0),
@@ -22,18 +24,21 @@ using BlockSumsFn = void (*)(uint32_t* sums, const uint8_t* row, int width, int 
 using BlockColoursFn = void (*)(uint32_t* colours, const uint32_t* sums, size_t blocks,
                                 uint32_t fullCount, uint32_t lastCount);
 
-void BlockSumsPlain(uint32_t* sums, const uint8_t* row, int width, int n);
-void BlockSumsSse2(uint32_t* sums, const uint8_t* row, int width, int n);
-void BlockSumsAvx2(uint32_t* sums, const uint8_t* row, int width, int n);
+void BandSumsPlain(uint32_t* sums, const uint8_t* first, ptrdiff_t step, int rows, int width,
+                   int n);
+void BandSumsSse2(uint32_t* sums, const uint8_t* first, ptrdiff_t step, int rows, int width, int n);
+void BandSumsAvx2(uint32_t* sums, const uint8_t* first, ptrdiff_t step, int rows, int width, int n);
 
 // The block colours at the active kernel level.
 void BlockColours(uint32_t* colours, const uint32_t* sums, size_t blocks, uint32_t fullCount,
                   uint32_t lastCount);
 
-void BlockColoursPlain(uint32_t* colours, const uint32_t* sums, size_t blocks,
-                       uint32_t fullCount, uint32_t lastCount);
-void BlockColoursSse2(uint32_t* colours, const uint32_t* sums, size_t blocks,
-                      uint32_t fullCount, uint32_t lastCount);
+void BlockColoursPlain(uint32_t* colours, const uint32_t* sums, size_t blocks, uint32_t fullCount,
+                       uint32_t lastCount);
+void BlockColoursSse2(uint32_t* colours, const uint32_t* sums, size_t blocks, uint32_t fullCount,
+                      uint32_t lastCount);
+void BlockColoursAvx2(uint32_t* colours, const uint32_t* sums, size_t blocks, uint32_t fullCount,
+                      uint32_t lastCount);
 
 }  // namespace mosaic_rows
 }  // namespace kelto

@@ -1,6 +1,6 @@
-// The mosaic's block sums at the AVX2 level: the pixel pairs of four pixels
-// arranged by one byte shuffle and summed by 16-bit multiply-adds, a pair in
-// each 128-bit half.
+// The mosaic kernels at the AVX2 level: block sums with the pixel pairs of
+// four pixels arranged by one byte shuffle and summed by 16-bit multiply-adds,
+// a pair in each 128-bit half; block colours by one four-lane double division.
 #include <immintrin.h>
 
 #include "filters/effects/MosaicPixelLoads.h"
@@ -18,8 +18,8 @@ __m256i QuadSums(__m128i pixels) {
     const __m128i order = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
     const __m256i lanes = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(pixels, order));
     // The pair's alphas weigh its colours; the alphas themselves weigh 1.
-    const __m256i weights = _mm256_blend_epi32(_mm256_shuffle_epi32(lanes, 0xFF),
-                                               _mm256_set1_epi32(0x00010001), 0x88);
+    const __m256i weights =
+        _mm256_blend_epi32(_mm256_shuffle_epi32(lanes, 0xFF), _mm256_set1_epi32(0x00010001), 0x88);
     return _mm256_madd_epi16(lanes, weights);
 }
 
@@ -27,26 +27,57 @@ __m128i Load4(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const 
 
 }  // namespace
 
-void BlockSumsAvx2(uint32_t* sums, const uint8_t* row, int width, int n) {
+// Block by block, as at the SSE2 level; within a block, each run of eight
+// pixels (then four, then fewer) of every row in turn.
+void BandSumsAvx2(uint32_t* sums, const uint8_t* first, ptrdiff_t step, int rows, int width,
+                  int n) {
     for (int x0 = 0; x0 < width; x0 += n, sums += 4) {
         const int pixels = width - x0 < n ? width - x0 : n;
-        const uint8_t* p = row + static_cast<ptrdiff_t>(x0) * 4;
+        const int octets = pixels / 8 * 8, quads = pixels / 4 * 4;
+        const uint8_t* column = first + static_cast<ptrdiff_t>(x0) * 4;
         __m256i total = _mm256_setzero_si256();
-        int i = 0;
-        for (; i + 8 <= pixels; i += 8, p += 32)
-            total = _mm256_add_epi32(total,
-                                     _mm256_add_epi32(QuadSums(Load4(p)), QuadSums(Load4(p + 16))));
-        if (i + 4 <= pixels) {
-            total = _mm256_add_epi32(total, QuadSums(Load4(p)));
-            i += 4;
-            p += 16;
+        for (int i = 0; i < octets; i += 8, column += 32) {
+            for (int k = 0; k < rows; ++k) {
+                const uint8_t* p = column + k * step;
+                ReadAhead(p);
+                total = _mm256_add_epi32(
+                    total, _mm256_add_epi32(QuadSums(Load4(p)), QuadSums(Load4(p + 16))));
+            }
         }
-        if (i < pixels) total = _mm256_add_epi32(total, QuadSums(LoadFewPixels(p, pixels - i)));
-        const __m128i both =
-            _mm_add_epi32(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
-        __m128i* s = reinterpret_cast<__m128i*>(sums);
-        _mm_storeu_si128(s, _mm_add_epi32(_mm_loadu_si128(s), both));
+        if (octets < quads) {
+            for (int k = 0; k < rows; ++k)
+                total = _mm256_add_epi32(total, QuadSums(Load4(column + k * step)));
+            column += 16;
+        }
+        if (quads < pixels) {
+            for (int k = 0; k < rows; ++k)
+                total = _mm256_add_epi32(
+                    total, QuadSums(LoadFewPixels(column + k * step, pixels - quads)));
+        }
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(sums),
+            _mm_add_epi32(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1)));
         if (width - x0 <= n) break;
+    }
+}
+
+// Exact as at the SSE2 level (see there).
+void BlockColoursAvx2(uint32_t* colours, const uint32_t* sums, size_t blocks, uint32_t fullCount,
+                      uint32_t lastCount) {
+    const __m128i flip = _mm_set1_epi32(static_cast<int32_t>(0x80000000u));
+    const __m256d half = _mm256_set1_pd(2147483648.0);
+    const __m256d one = _mm256_set1_pd(1.0);
+    for (size_t i = 0; i < blocks; ++i) {
+        const __m256d count = _mm256_set1_pd(i + 1 < blocks ? fullCount : lastCount);
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 4 * i));
+        // The sums, read as unsigned, as doubles (exactly).
+        const __m256d values = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(s, flip)), half);
+        // An alpha sum of 0 has colour sums of 0, which 1 divides into 0.
+        const __m256d byAlpha = _mm256_max_pd(_mm256_permute4x64_pd(values, 0xFF), one);
+        const __m256d divisors = _mm256_blend_pd(byAlpha, count, 0x8);
+        const __m128i quotients = _mm256_cvttpd_epi32(_mm256_div_pd(values, divisors));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(quotients, quotients), quotients);
+        colours[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
     }
 }
 

@@ -39,18 +39,29 @@ __m128d LowWordsAsDoubles(__m128i words) {
 
 }  // namespace
 
-void BlockSumsSse2(uint32_t* sums, const uint8_t* row, int width, int n) {
+// Block by block, and within each block row by row: the block's sums stay
+// in a register, and the band's rows are read side by side.
+void BandSumsSse2(uint32_t* sums, const uint8_t* first, ptrdiff_t step, int rows, int width,
+                  int n) {
     for (int x0 = 0; x0 < width; x0 += n, sums += 4) {
         const int pixels = width - x0 < n ? width - x0 : n;
-        const uint8_t* p = row + static_cast<ptrdiff_t>(x0) * 4;
+        const int quads = pixels / 4 * 4;
+        const uint8_t* column = first + static_cast<ptrdiff_t>(x0) * 4;
         __m128i total = _mm_setzero_si128();
-        int i = 0;
-        for (; i + 4 <= pixels; i += 4, p += 16)
-            total = _mm_add_epi32(
-                total, QuadSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
-        if (i < pixels) total = _mm_add_epi32(total, QuadSums(LoadFewPixels(p, pixels - i)));
-        __m128i* s = reinterpret_cast<__m128i*>(sums);
-        _mm_storeu_si128(s, _mm_add_epi32(_mm_loadu_si128(s), total));
+        for (int i = 0; i < quads; i += 4, column += 16) {
+            for (int k = 0; k < rows; ++k) {
+                const uint8_t* p = column + k * step;
+                ReadAhead(p);
+                total = _mm_add_epi32(
+                    total, QuadSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+            }
+        }
+        if (quads < pixels) {
+            for (int k = 0; k < rows; ++k)
+                total = _mm_add_epi32(total,
+                                      QuadSums(LoadFewPixels(column + k * step, pixels - quads)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), total);
         if (width - x0 <= n) break;
     }
 }
@@ -61,8 +72,8 @@ void BlockSumsSse2(uint32_t* sums, const uint8_t* row, int width, int n) {
 // the next integer k <= 256, while doubles near k are 2^-45 or less apart, so
 // rounding reaches neither k nor anything below floor(s / d), which is itself
 // a double.
-void BlockColoursSse2(uint32_t* colours, const uint32_t* sums, size_t blocks,
-                      uint32_t fullCount, uint32_t lastCount) {
+void BlockColoursSse2(uint32_t* colours, const uint32_t* sums, size_t blocks, uint32_t fullCount,
+                      uint32_t lastCount) {
     const __m128d one = _mm_set1_pd(1.0);
     for (size_t i = 0; i < blocks; ++i) {
         const __m128d count = _mm_set1_pd(i + 1 < blocks ? fullCount : lastCount);
