@@ -40,8 +40,8 @@ void EmbossSse2(uint8_t* out, const uint8_t* in, int count, int depth) {
         const __m128i up = V::MulHiU16(V::Max16(step, zero), third);
         const __m128i down = V::MulHiU16(V::Max16(V::Sub16(zero, step), zero), third);
         const __m128i v = V::Add32(middle, V::Madd16(V::Sub16(up, down), factor));
-        // Saturating packs clamp to 0 .. 255 (within each 128 bits, where the
-        // pixels stay in order); the unpacks spread each level over its pixel.
+        // Saturating packs clamp to 0 .. 255; the unpacks spread each level
+        // over its pixel.
         __m128i levels = V::PackS32(v, v);
         levels = V::PackU16(levels, levels);
         levels = V::UnpackLo8(levels, levels);

@@ -15,12 +15,13 @@ template <typename Acc>
 void SumBand(Acc* sums, const uint8_t* first, ptrdiff_t step, int rows, int64_t width, int64_t n) {
     const size_t blocks = static_cast<size_t>((width + n - 1) / n);
     std::fill(sums, sums + 4 * blocks, Acc{0});
-    for (int k = 0; k < rows; ++k, first += step) {
+    for (int k = 0; k < rows; ++k) {
+        const uint8_t* row = first + k * step;
         Acc* s = sums;
         for (int64_t x0 = 0; x0 < width; x0 += n, s += 4) {
             const int64_t x1 = std::min(x0 + n, width);
             Acc b = 0, g = 0, r = 0, a = 0;
-            for (const uint8_t* p = first + 4 * x0; p < first + 4 * x1; p += 4) {
+            for (const uint8_t* p = row + 4 * x0; p < row + 4 * x1; p += 4) {
                 const Acc alpha = p[3];
                 b += p[0] * alpha;
                 g += p[1] * alpha;
