@@ -101,6 +101,25 @@ TEST_F(EmbossMosaicKernels, EmbossStepsGiveTheTruncatedRelief) {
     EXPECT_EQ(out, std::vector<uint8_t>(expected, expected + 16));
 }
 
+TEST_F(EmbossMosaicKernels, PicturesWithoutColumnsOrRowsAreLeftAlone) {
+    for (const int id : {kEmboss, kMosaic}) {
+        for (const auto& size : {std::pair<int, int>{0, 5}, {5, 0}, {0, 0}}) {
+            for (const bool inPlace : {false, true}) {
+                ImagePtr source = NewImage(size.first, size.second, 32);
+                ASSERT_TRUE(source);
+                FilterRequest request{};
+                request.id = id;
+                request.value[0] = 3;
+                ImagePtr fresh = NewImage();
+                DibImage* destination = inPlace ? source.get() : fresh.get();
+                IRImageFitler(destination, source.get(), &request, nullptr, nullptr);
+                EXPECT_EQ(DIGetWidth(destination), size.first) << id;
+                EXPECT_EQ(DIGetHeight(destination), size.second) << id;
+            }
+        }
+    }
+}
+
 TEST_F(EmbossMosaicKernels, EmbossOnSubRectanglesMatchesPlain) {
     const RECT rects[] = {{0, 0, 37, 5}, {3, 1, 20, 4}, {1, 0, 36, 5}, {30, 2, 37, 3}, {5, 0, 6, 5}};
     for (const RECT& rect : rects) {

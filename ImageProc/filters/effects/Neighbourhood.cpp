@@ -146,6 +146,7 @@ void FCPixelEmboss::ApplyToRow(DibImage& image, int, int left, int right, uint8_
 void EmbossInto(DibImage& destination, const DibImage& source, int32_t depth) {
     const int d = SaturatingFactor(depth);
     const int last = source.Width() - 1;
+    if (last < 0) return;
     const emboss_rows::EmbossFn emboss = kEmbossKernels.Get();
     // Rows in the order of memory, the bottom row first.
     for (int y = source.Height() - 1; y >= 0; --y) {
