@@ -144,8 +144,11 @@ TEST_F(FastFilters, MotionBlurMatchesPlainInBothDirections) {
 // pictures whose alphas are random or all tiny (alpha sums below the count),
 // with depths short of the border, around the stretch of two, and beyond it.
 TEST_F(FastFilters, ZoomBlurMatchesPlainAtEveryWidthAndDepth) {
+    // Rows of several of the kernel's chunks of 256 pixels too.
+    std::vector<int> widths(std::begin(kWidths), std::end(kWidths));
+    widths.insert(widths.end(), {257, 600});
     for (const int bits : {24, 32}) {
-        for (const int width : kWidths) {
+        for (const int width : widths) {
             for (const int height : {1, 2, 7}) {
                 for (const int depth : {1, 3, 20, 49, 57, 64, 300, 5000}) {
                     for (const bool tiny : {false, true}) {

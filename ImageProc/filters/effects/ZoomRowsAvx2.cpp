@@ -4,6 +4,8 @@
 // the plain loops, so the bytes are too.
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "filters/effects/ZoomRows.h"
@@ -92,6 +94,9 @@ __attribute__((always_inline)) inline __m256i Means(const BlockSums& sums, __m25
 // seven steps by at most 7 + floor(7 k / 50) + 1, which is 15 for k <= 57.
 constexpr int kMaxContiguous = 57;
 
+// Blocks whose sums a row keeps at once (4 KiB).
+constexpr int kChunkBlocks = 32;
+
 // Eight pixels of the 16 from p, pixel i at offset[i] (0 .. 15).
 __m256i FromSixteen(const uint8_t* p, __m256i offset) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -120,53 +125,97 @@ int HorizontalMin(__m256i v) {
 
 void ZoomRowAvx2(const ZoomRow& row) {
     const int width = row.width;
-    for (int x = 0; x < width; x += 8) {
-        const int lanes = width - x < 8 ? width - x : 8;
-        // Lanes beyond the row take no samples.
-        const __m256i live =
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256i counts = _mm256_and_si256(
-            live, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.counts + x)));
-        const int all = lanes == 8 ? HorizontalMin(counts) : 0, most = HorizontalMax(counts);
-        BlockSums sums;
-        const int32_t* columns = row.columns + x;
-        int k = 0;
-        // The eight pixels of sample index k, which each pixel takes.
-        auto taken = [&](int k, const int32_t* at) {
-            const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-            const uint8_t* picture = row.rows[k];
-            const int32_t first = at[0];
-            if (k <= kMaxContiguous && first + 16 <= width)
-                return FromSixteen(picture + 4 * first,
-                                   _mm256_sub_epi32(offsets, _mm256_set1_epi32(first)));
-            return _mm256_i32gather_epi32(reinterpret_cast<const int*>(picture), offsets, 4);
-        };
-        // Sample indices every pixel of the block takes, then those some take.
-        for (; k + 1 < all; k += 2, columns += 2 * width)
-            sums.Add(taken(k, columns), taken(k + 1, columns + width));
-        if (k < all) {
-            sums.Add(taken(k, columns), _mm256_setzero_si256());
-            ++k;
-            columns += width;
+    // Up to kMaxContiguous the block's samples lie in a window of 16 pixels,
+    // which a row of 16 or more holds whole.
+    const bool windows = width >= 16;
+    // The eight pixels of sample index k at the table's columns at.
+    auto taken = [&](int k, const int32_t* at) {
+        const __m256i sampled = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const uint8_t* picture = row.rows[k];
+        if (k <= kMaxContiguous && windows) {
+            const int32_t base = std::min(at[0], width - 16);
+            return FromSixteen(picture + 4 * base,
+                               _mm256_sub_epi32(sampled, _mm256_set1_epi32(base)));
         }
-        for (; k < most; ++k, columns += width) {
-            const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns));
-            const __m256i taking = _mm256_cmpgt_epi32(counts, _mm256_set1_epi32(k));
-            sums.Add(_mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
-                                                 reinterpret_cast<const int*>(row.rows[k]), at,
-                                                 taking, 4),
-                     _mm256_setzero_si256());
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(picture), sampled, 4);
+    };
+    // The same where only the lanes of taking take it, the others 0: their
+    // columns may lie outside the row, so they are clamped into it first.
+    auto takenBySome = [&](int k, const int32_t* at, __m256i taking) {
+        const __m256i sampled = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const uint8_t* picture = row.rows[k];
+        if (k <= kMaxContiguous && windows) {
+            const __m256i clamped = _mm256_min_epi32(
+                _mm256_max_epi32(sampled, _mm256_setzero_si256()), _mm256_set1_epi32(width - 1));
+            const int32_t base = std::min(_mm256_cvtsi256_si32(clamped), width - 16);
+            return _mm256_and_si256(
+                taking, FromSixteen(picture + 4 * base,
+                                    _mm256_sub_epi32(clamped, _mm256_set1_epi32(base))));
         }
-        uint8_t* out = row.out + 4 * x;
-        if (lanes == 8) {
-            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Means(sums, counts, old));
-        } else {
-            uint8_t block[32] = {};
-            std::memcpy(block, out, static_cast<size_t>(lanes) * 4);
-            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(block), Means(sums, counts, old));
-            std::memcpy(out, block, static_cast<size_t>(lanes) * 4);
+        return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
+                                           reinterpret_cast<const int*>(picture), sampled, taking,
+                                           4);
+    };
+
+    // The row in chunks of blocks, each chunk's sums in memory: every sample
+    // index walks its table row and picture row along the chunk, so each of
+    // the many rows a pixel samples is read in one run rather than a little
+    // for each block.
+    BlockSums sums[kChunkBlocks];
+    __m256i counts[kChunkBlocks];
+    int all[kChunkBlocks], most[kChunkBlocks];
+    for (int chunk = 0; chunk < width; chunk += 8 * kChunkBlocks) {
+        const int blocks = std::min(kChunkBlocks, (width - chunk + 7) / 8);
+        int chunkMost = 0;
+        for (int b = 0; b < blocks; ++b) {
+            const int x = chunk + 8 * b;
+            const int lanes = std::min(width - x, 8);
+            // Lanes beyond the row take no samples.
+            const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(lanes),
+                                                    _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            counts[b] = _mm256_and_si256(
+                live, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.counts + x)));
+            all[b] = lanes == 8 ? HorizontalMin(counts[b]) : 0;
+            most[b] = HorizontalMax(counts[b]);
+            chunkMost = std::max(chunkMost, most[b]);
+            sums[b] = BlockSums();
+        }
+        // Sample indices two at a time: those every pixel of a block takes,
+        // then those some take.
+        for (int k = 0; k < chunkMost; k += 2) {
+            const int32_t* columns = row.columns + static_cast<ptrdiff_t>(k) * width + chunk;
+            for (int b = 0; b < blocks; ++b, columns += 8) {
+                if (k + 1 < all[b]) {
+                    sums[b].Add(taken(k, columns), taken(k + 1, columns + width));
+                } else if (k < most[b]) {
+                    const __m256i first =
+                        k < all[b] ? taken(k, columns)
+                                   : takenBySome(k, columns,
+                                                 _mm256_cmpgt_epi32(counts[b], _mm256_set1_epi32(k)));
+                    const __m256i second =
+                        k + 1 < most[b]
+                            ? takenBySome(k + 1, columns + width,
+                                          _mm256_cmpgt_epi32(counts[b], _mm256_set1_epi32(k + 1)))
+                            : _mm256_setzero_si256();
+                    sums[b].Add(first, second);
+                }
+            }
+        }
+        for (int b = 0; b < blocks; ++b) {
+            const int x = chunk + 8 * b;
+            const int lanes = std::min(width - x, 8);
+            uint8_t* out = row.out + 4 * x;
+            if (lanes == 8) {
+                const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Means(sums[b], counts[b], old));
+            } else {
+                uint8_t block[32] = {};
+                std::memcpy(block, out, static_cast<size_t>(lanes) * 4);
+                const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(block),
+                                    Means(sums[b], counts[b], old));
+                std::memcpy(out, block, static_cast<size_t>(lanes) * 4);
+            }
         }
     }
 }
