@@ -13,10 +13,16 @@ class BmpReader : public ::testing::Test {
 protected:
     ScratchFolder folder;
     ImagePtr image = NewImage();
+    // Each load a file of its own: under Wine a file that GDI+ failed to
+    // decode stays open, and could not be written again.
     int Load(const BmpDescription& description, bool argb = false) {
-        WriteFileBytes(folder.Path("f.bmp"), MakeBmp(description));
-        return (argb ? DILoadImage32B : DILoadImage)(image.get(), folder.Path16("f.bmp").c_str());
+        const std::string name = "f" + std::to_string(loads_++) + ".bmp";
+        WriteFileBytes(folder.Path(name), MakeBmp(description));
+        return (argb ? DILoadImage32B : DILoadImage)(image.get(), folder.Path16(name).c_str());
     }
+
+private:
+    int loads_ = 0;
 };
 
 // Damaged files, each made from a small valid RLE8 file.

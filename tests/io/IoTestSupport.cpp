@@ -58,11 +58,43 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(fs::u8path(path), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // A fixture that did not reach the disk would let a test read stale bytes.
+    if (!out.flush()) ADD_FAILURE() << "cannot write " << path;
 }
 
 bool FileExists(const std::string& path) {
     std::error_code error;
     return fs::exists(fs::u8path(path), error);
+}
+
+int IndexAt(DibImage* image, int x, int y) {
+    const int bits = DIGetBitCount(image);
+    const uint8_t* row = PixelAt(image, 0, y);
+    const int perByte = 8 / bits;
+    return (row[x / perByte] >> ((perByte - 1 - x % perByte) * bits)) & ((1 << bits) - 1);
+}
+
+Bgra TableEntry(DibImage* image, int i) {
+    const RGBQUAD& q = DIGetBitmapInfo(image)->bmiColors[i];
+    return {q.rgbBlue, q.rgbGreen, q.rgbRed, q.rgbReserved};
+}
+
+ImagePtr AlphaPicture() {
+    ImagePtr image = NewImage(4, 2, 32);
+    SetBgra(image.get(), 0, 0, {10, 20, 30, 128});
+    SetBgra(image.get(), 1, 0, {10, 20, 30, 0});
+    SetBgra(image.get(), 2, 0, {0, 0, 0, 128});
+    SetBgra(image.get(), 3, 0, {200, 100, 50, 255});
+    SetBgra(image.get(), 0, 1, {255, 0, 0, 1});
+    SetBgra(image.get(), 1, 1, {0, 255, 0, 254});
+    SetBgra(image.get(), 2, 1, {9, 9, 9, 77});
+    SetBgra(image.get(), 3, 1, {1, 2, 3, 0});
+    return image;
+}
+
+Bgra OverWhite(Bgra p) {
+    auto mix = [&](int c) { return static_cast<uint8_t>((c * p.a + 255 * (255 - p.a)) / 255); };
+    return {mix(p.b), mix(p.g), mix(p.r), 255};
 }
 
 std::vector<uint8_t> MakeBmp(const BmpDescription& s) {

@@ -44,6 +44,16 @@ struct Decoded {
         return {p[0], p[1], p[2], p[3]};
     }
 };
+// The index of pixel (x, y) of an indexed image, and colour table entry i.
+int IndexAt(DibImage* image, int x, int y);
+Bgra TableEntry(DibImage* image, int i);
+
+// A 32-bit picture, 4 x 2, with a spread of alphas: 128, 0 (over a colour),
+// 128 over black, 255; 1, 254, 77, 0.
+ImagePtr AlphaPicture();
+// (image byte x a + 255 x (255 - a)) / 255, truncated; alpha 255.
+Bgra OverWhite(Bgra p);
+
 // Little-endian byte builder for hand-made files.
 struct Bytes {
     std::vector<uint8_t> data;
@@ -86,6 +96,18 @@ struct ImageSnapshot {
     const void* infoAddress;
     const void* bitsAddress;
 };
+
+// What each target's CodecFixtures.cpp tells of its encoders and codecs:
+// the encoders the platform lists, in its order;
+std::vector<KeltoString> PlatformEncoders();
+// the lossless types besides PNG, each with a file name to save to;
+struct LosslessType {
+    KeltoString type;
+    const char* name;
+};
+const std::vector<LosslessType>& LosslessTypes();
+// a file an encoder wrote, decoded again by the target's own codecs.
+Decoded ReadEncoded(const std::string& path);
 
 // Writers and readers of real files in the formats the target's codecs take.
 #include "CodecFixtures.h"

@@ -350,3 +350,21 @@ void WriteGif(const std::string& path, const GifFixture& f) {
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
 }
+
+std::vector<KeltoString> PlatformEncoders() {
+    return {u"image/bmp"_k, u"image/jpeg"_k, u"image/gif"_k, u"image/tiff"_k, u"image/png"_k, u"image/webp"_k};
+}
+
+const std::vector<LosslessType>& LosslessTypes() {
+    static const std::vector<LosslessType> types = {{u"image/tiff"_k, "w.tif"}, {u"image/webp"_k, "w.webp"}};
+    return types;
+}
+
+Decoded ReadEncoded(const std::string& path) {
+    const std::string extension = path.substr(path.find_last_of('.') + 1);
+    if (extension == "png") return ReadPngBgra(path);
+    if (extension == "jpg") return ReadJpegBgra(path);
+    if (extension == "tif") return ReadTiffBgra(path);
+    if (extension == "webp") return ReadWebpBgra(path);
+    throw std::runtime_error("no reader for " + path);
+}

@@ -11,18 +11,6 @@
 
 namespace {
 
-int IndexAt(DibImage* image, int x, int y) {
-    const int bits = DIGetBitCount(image);
-    const uint8_t* row = PixelAt(image, 0, y);
-    const int perByte = 8 / bits;
-    return (row[x / perByte] >> ((perByte - 1 - x % perByte) * bits)) & ((1 << bits) - 1);
-}
-
-Bgra TableEntry(DibImage* image, int i) {
-    const RGBQUAD& q = DIGetBitmapInfo(image)->bmiColors[i];
-    return {q.rgbBlue, q.rgbGreen, q.rgbRed, q.rgbReserved};
-}
-
 // Packs one index per pixel into PNG rows of the given depth.
 std::vector<uint8_t> PackRow(const std::vector<int>& indices, int depth) {
     std::vector<uint8_t> row((indices.size() * depth + 7) / 8, 0);

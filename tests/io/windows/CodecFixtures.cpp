@@ -55,8 +55,22 @@ bool FindEncoder(const wchar_t* mimeType, CLSID* id) {
 
 }  // namespace
 
+std::string FixturePath(const std::string& name) {
+    std::vector<wchar_t> program(MAX_PATH);
+    while (GetModuleFileNameW(nullptr, program.data(), DWORD(program.size())) == program.size())
+        program.resize(program.size() * 2);
+    const std::filesystem::path folder = std::filesystem::path(program.data()).parent_path();
+    return (folder / "fixtures" / std::filesystem::u8path(name)).u8string();
+}
+
 PlatformPicture Argb32Picture(int width, int height, const std::vector<uint8_t>& bgra) {
     return {width, height, PixelFormat32bppARGB, bgra, {}};
+}
+
+PlatformPicture Indexed8Picture(int width, int height, const std::vector<uint8_t>& rows,
+                                std::vector<uint32_t> palette) {
+    palette.resize(256, 0xFF000000u);
+    return {width, height, PixelFormat8bppIndexed, rows, palette};
 }
 
 bool WriteWithPlatform(const std::string& path, const wchar_t* mimeType, const PlatformPicture& p) {
@@ -107,3 +121,15 @@ int PlatformFormatOf(const std::string& path) {
         return 0;
     return static_cast<int>(format);
 }
+
+// Wine's list, which has no WebP encoder.
+std::vector<KeltoString> PlatformEncoders() {
+    return {u"image/bmp"_k, u"image/jpeg"_k, u"image/gif"_k, u"image/tiff"_k, u"image/png"_k};
+}
+
+const std::vector<LosslessType>& LosslessTypes() {
+    static const std::vector<LosslessType> types = {{u"image/tiff"_k, "w.tif"}, {u"image/bmp"_k, "w.bmp"}};
+    return types;
+}
+
+Decoded ReadEncoded(const std::string& path) { return ReadWithPlatform(path); }

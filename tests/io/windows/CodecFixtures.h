@@ -17,6 +17,13 @@ struct PlatformPicture {
 };
 // A picture of 32-bit ARGB rows, blue, green, red, alpha, top-down.
 PlatformPicture Argb32Picture(int width, int height, const std::vector<uint8_t>& bgra);
+// An 8-bit indexed picture (rows padded to four bytes), its palette filled up
+// to 256 entries with opaque black.
+PlatformPicture Indexed8Picture(int width, int height, const std::vector<uint8_t>& rows,
+                                std::vector<uint32_t> palette);
+
+// A file of tests/io/fixtures, copied beside the test program by the build.
+std::string FixturePath(const std::string& name);
 
 // Saved by the platform's encoder for the MIME type; false when it refuses.
 bool WriteWithPlatform(const std::string& path, const wchar_t* mimeType, const PlatformPicture& picture);
