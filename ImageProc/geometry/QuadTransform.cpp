@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "compose/BlockTransfer.h"
+#include "geometry/QuadRows.h"
+#include "image/KernelLevel.h"
 #include "platform/PolygonRegion.h"
 
 namespace kelto {
@@ -67,6 +69,14 @@ public:
     // Rounded lengths of the top and left edges.
     bool HasZeroEdge() const { return w_ == 0 || leftLength_ == 0; }
 
+    // The same map for the row kernels.
+    quad_rows::EdgeFrame Frame() const {
+        return {double(p0_.x), double(p0_.y), double(p1_.x), double(p1_.y), double(p2_.x),
+                double(p2_.y), top_,          right_,        w_,            leftLength_,
+                double(a_),    double(b_),    double(c_),    double(d_),    width_,
+                height_};
+    }
+
     // Source pixel for destination pixel (k, j), clamped to the source image.
     void Map(int k, int j, int* sxOut, int* syOut) const {
         const POINT q{k, j};
@@ -95,9 +105,44 @@ private:
     int width_, height_;
 };
 
-inline void CopyPixel(DibImage& destination, int x, int y, const uint8_t* from) {
-    std::memcpy(destination.PixelAddress(x, y), from, 4);
-}
+// Null at the plain level: every pixel is then mapped on its own.
+const KernelSet<quad_rows::MapFn> kMapKernels{nullptr, KELTO_SSE2_KERNEL(quad_rows::MapSse2),
+                                              KELTO_AVX2_KERNEL(quad_rows::MapAvx2)};
+
+// The source pixels of runs of destination pixels in one row, by the row
+// kernel when there is one, else pixel by pixel.
+class RowMapper {
+public:
+    RowMapper(const EdgeDistanceMap& map, int32_t longestRun)
+        : map_(map), fast_(kMapKernels.Get()), frame_(map.Frame()) {
+        if (fast_) {
+            columns_.resize(static_cast<size_t>(longestRun));
+            rows_.resize(static_cast<size_t>(longestRun));
+        }
+    }
+
+    // Pixels (x0 + step * t, y) for t = 0 .. n - 1, n at most the longest run;
+    // each(t, column, row) is called for each in turn.
+    template <class Each>
+    void Run(int64_t x0, int32_t step, int32_t y, int32_t n, Each each) {
+        if (!fast_) {
+            for (int32_t t = 0; t < n; ++t) {
+                int sx, sy;
+                map_.Map(static_cast<int>(x0 + int64_t{step} * t), y, &sx, &sy);
+                each(t, sx, sy);
+            }
+            return;
+        }
+        fast_(frame_, x0, step, y, n, columns_.data(), rows_.data());
+        for (int32_t t = 0; t < n; ++t) each(t, columns_[t], rows_[t]);
+    }
+
+private:
+    const EdgeDistanceMap& map_;
+    quad_rows::MapFn fast_;
+    quad_rows::EdgeFrame frame_;
+    std::vector<int32_t> columns_, rows_;
+};
 
 // First value of start, start + 2, ... that is at least low.
 inline int64_t FirstStepFrom(int64_t start, int64_t low) {
@@ -128,15 +173,16 @@ int TransformQuadPrecise(DibImage& destination, const DibImage& source, const PO
     const int wd = destination.Width(), hd = destination.Height();
     if (wd == 0 || hd == 0) return 1;
     if (!QuadInsideRects(quad, 0, hd, &rects)) return 0;
+    RowMapper rows(map, wd);
     for (const RECT& r : rects) {
         const int top = std::max<int>(r.top, 0), bottom = std::min<int>(r.bottom, hd);
         const int left = std::max<int>(r.left, 0), right = std::min<int>(r.right, wd);
-        for (int j = top; j < bottom; ++j)
-            for (int k = left; k < right; ++k) {
-                int sx, sy;
-                map.Map(k, j, &sx, &sy);
-                CopyPixel(destination, k, j, source.PixelAddress(sx, sy));
-            }
+        for (int j = top; j < bottom && left < right; ++j) {
+            uint8_t* out = destination.PixelAddress(left, j);
+            rows.Run(left, 1, j, right - left, [&](int32_t t, int sx, int sy) {
+                std::memcpy(out + 4 * t, source.PixelAddress(sx, sy), 4);
+            });
+        }
     }
     return 1;
 }
@@ -150,21 +196,31 @@ int TransformQuadBlocks(DibImage& destination, const DibImage& source, const POI
     if (wd == 0 || hd == 0) return 1;
     // A block that starts on row -1 writes row 0, so that row is asked for too.
     if (!QuadInsideRects(quad, -1, hd, &rects)) return 0;
+    // Blocks start at column -1 at the least and stop before the last one.
+    RowMapper rows(map, wd / 2 + 2);
     for (const RECT& r : rects) {
         // Blocks keep the columns and rows they have in the whole rectangle;
         // only blocks that reach into the destination are visited.
         const int64_t bottom = std::min<int64_t>(r.bottom, hd);
         const int64_t right = std::min<int64_t>(int64_t{r.right} - 1, wd);
-        for (int64_t j = FirstStepFrom(r.top, -1); j < bottom; j += 2)
-            for (int64_t k = FirstStepFrom(r.left, -1); k < right; k += 2) {
-                int sx, sy;
-                map.Map(static_cast<int>(k), static_cast<int>(j), &sx, &sy);
+        const int64_t first = FirstStepFrom(r.left, -1);
+        if (first >= right) continue;
+        const int32_t blocks = static_cast<int32_t>((right - first + 1) / 2);
+        for (int64_t j = FirstStepFrom(r.top, -1); j < bottom; j += 2) {
+            // The block's two rows and columns, each where it lies inside.
+            uint8_t* const lines[2] = {
+                j >= 0 ? destination.Row(static_cast<int>(j)) : nullptr,
+                j + 1 < hd ? destination.Row(static_cast<int>(j + 1)) : nullptr};
+            rows.Run(first, 2, static_cast<int32_t>(j), blocks, [&](int32_t t, int sx, int sy) {
+                const int64_t k = first + 2 * int64_t{t};
                 const uint8_t* from = source.PixelAddress(sx, sy);
-                for (int64_t y = j; y <= j + 1; ++y)
-                    for (int64_t x = k; x <= k + 1; ++x)
-                        if (x >= 0 && x < wd && y >= 0 && y < hd)
-                            CopyPixel(destination, static_cast<int>(x), static_cast<int>(y), from);
-            }
+                for (uint8_t* line : lines) {
+                    if (!line) continue;
+                    if (k >= 0) std::memcpy(line + 4 * k, from, 4);
+                    if (k + 1 < wd) std::memcpy(line + 4 * (k + 1), from, 4);
+                }
+            });
+        }
     }
     return 1;
 }

@@ -111,6 +111,38 @@ TEST_F(FastGeometry, AlphaResizeMatchesPlain) {
         "alpha resize of an image over itself");
 }
 
+// The precise and block quadrilateral maps on random quadrilaterals: small
+// ones over the destination, and ones reaching far out from near its corner
+// (automatic mode then takes blocks), source rectangles inside, across and
+// outside the source.
+TEST_F(FastGeometry, TransformMatchesPlainOnRandomQuads) {
+    std::mt19937 rng(47);
+    for (int round = 0; round < 40; ++round) {
+        const bool reachesOut = round % 2 == 1;
+        std::uniform_int_distribution<int> nearby(-15, 60), distant(700, 3000);
+        POINT quad[4];
+        for (POINT& p : quad) p = {nearby(rng), nearby(rng)};
+        if (reachesOut) {
+            quad[1].x = distant(rng);
+            quad[2] = {distant(rng), distant(rng)};
+            quad[3].y = distant(rng);
+        }
+        if (round % 10 == 4) quad[1] = quad[0];  // an edge of length 0
+        const int a = round % 3, b = round % 4, c = round % 5 == 0 ? -1 : 9 + round % 7;
+        const int d = round % 7 == 0 ? -1 : 30 - round % 11;
+        ExpectSameAtEveryLevel(
+            [&] {
+                ImagePtr source = RandomKernelImage(13, 11, 32, 48 + round);
+                ImagePtr destination = RandomKernelImage(61, 47, 32, 49 + round);
+                EXPECT_EQ(DITransform(destination.get(), source.get(), quad, a, b, c, d,
+                                      reachesOut ? 0 : 2),
+                          1);
+                return ImageBytes(destination.get());
+            },
+            "quad " + std::to_string(round));
+    }
+}
+
 // Rotations take 32-bit images only.
 TEST_F(FastGeometry, RotationMatchesPlainAtEveryAngle) {
     const Size sizes[] = {{37, 23}, {8, 61}, {1, 5}, {64, 64}};
