@@ -3,6 +3,7 @@
 // step by step as the per-pixel map in QuadTransform.cpp evaluates it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "geometry/QuadRows.h"
@@ -72,6 +73,73 @@ void MapPixels(const EdgeFrame& f, int64_t x0, int32_t step, int32_t y, int32_t 
         for (int k = 0; k < kLanes && t + k < n; ++k) {
             columns[t + k] = ClampIndex(ix[k], f.width);
             rows[t + k] = ClampIndex(iy[k], f.height);
+        }
+    }
+}
+
+// Floor for positions above -100, as the truncation shifted by 100 gives; a
+// position too far out for an int lies outside whatever its fraction. up and
+// down are the truncations of v and of v + 100.
+inline void Split(double v, int32_t up, int32_t down, int64_t* whole, double* fraction) {
+    if (!(v > -2147483000.0 && v < 2147483000.0)) {
+        *whole = INT64_MIN / 2;
+        *fraction = 0;
+        return;
+    }
+    *whole = v < 0 ? int64_t{down} - 100 : int64_t{up};
+    *fraction = v - static_cast<double>(*whole);
+}
+
+template <class L>
+void SmoothPixels(const SmoothFrame& f, int32_t y, int32_t n, uint8_t* out) {
+    using D = typename L::D;
+    constexpr int kLanes = L::kLanes;
+    D cx[4], cy[4];
+    for (int k = 0; k < 4; ++k) {
+        cx[k] = L::Set(f.cornerX[k]);
+        cy[k] = L::Set(f.cornerY[k]);
+    }
+    const D top = L::Set(f.top), right = L::Set(f.right), bottom = L::Set(f.bottom);
+    const D left = L::Set(f.left);
+    const D acrossLimit = L::Set(f.hAvg + f.epsilon), downLimit = L::Set(f.vAvg + f.epsilon);
+    const D hAvg = L::Set(f.hAvg), vAvg = L::Set(f.vAvg);
+    const D a = L::Set(f.a), b = L::Set(f.b), spanX = L::Set(f.spanX), spanY = L::Set(f.spanY);
+    const D qy = L::Set(static_cast<double>(y)), hundred = L::Set(100.0);
+    const D stride = L::Set(static_cast<double>(kLanes));
+    static const uint8_t kOutside[4] = {255, 255, 255, 0};
+    auto pixel = [&](int64_t x, int64_t row) -> const uint8_t* {
+        return x >= 0 && x < f.width && row >= 0 && row < f.height
+                   ? f.bits + (f.height - 1 - row) * f.pitch + 4 * x
+                   : kOutside;
+    };
+    D qx = L::Ramp(0.0, 1.0);
+    for (int32_t t = 0; t < n; t += kLanes, qx = L::Add(qx, stride)) {
+        D d[4];
+        for (int k = 0; k < 4; ++k) d[k] = Length<L>(cx[k], cy[k], qx, qy);
+        const D eT = DistanceFromLengths<L>(d[0], d[1], top);
+        const D eR = DistanceFromLengths<L>(d[1], d[2], right);
+        const D eB = DistanceFromLengths<L>(d[2], d[3], bottom);
+        const D eL = DistanceFromLengths<L>(d[3], d[0], left);
+        const D sL = L::Select(L::Greater(eR, acrossLimit), L::Negate(eL), eL);
+        const D sT = L::Select(L::Greater(eB, downLimit), L::Negate(eT), eT);
+        const D x = L::Add(a, L::Div(L::Mul(sL, spanX), hAvg));
+        const D yy = L::Add(b, L::Div(L::Mul(sT, spanY), vAvg));
+        // Indices as the per-pixel loop truncates them: v + 100 below 0.
+        double xs[kLanes], ys[kLanes];
+        int32_t xUp[kLanes], xDown[kLanes], yUp[kLanes], yDown[kLanes];
+        L::Store(x, xs);
+        L::Store(yy, ys);
+        L::Truncate(x, xUp);
+        L::Truncate(L::Add(x, hundred), xDown);
+        L::Truncate(yy, yUp);
+        L::Truncate(L::Add(yy, hundred), yDown);
+        for (int k = 0; k < kLanes && t + k < n; ++k) {
+            int64_t ix, iy;
+            double fx, fy;
+            Split(xs[k], xUp[k], xDown[k], &ix, &fx);
+            Split(ys[k], yUp[k], yDown[k], &iy, &fy);
+            L::Blend(pixel(ix, iy), pixel(ix + 1, iy), pixel(ix, iy + 1), pixel(ix + 1, iy + 1),
+                     fx, fy, out + 4 * (t + k));
         }
     }
 }

@@ -108,6 +108,8 @@ private:
 // Null at the plain level: every pixel is then mapped on its own.
 const KernelSet<quad_rows::MapFn> kMapKernels{nullptr, KELTO_SSE2_KERNEL(quad_rows::MapSse2),
                                               KELTO_AVX2_KERNEL(quad_rows::MapAvx2)};
+const KernelSet<quad_rows::SmoothFn> kSmoothKernels{
+    nullptr, KELTO_SSE2_KERNEL(quad_rows::SmoothSse2), KELTO_AVX2_KERNEL(quad_rows::SmoothAvx2)};
 
 // The source pixels of runs of destination pixels in one row, by the row
 // kernel when there is one, else pixel by pixel.
@@ -256,6 +258,31 @@ int TransformQuadSmooth(DibImage& destination, const DibImage& source, const POI
                    : kOutside;
     };
 
+    if (const quad_rows::SmoothFn fast = kSmoothKernels.Get()) {
+        quad_rows::SmoothFrame frame{};
+        for (int k = 0; k < 4; ++k) {
+            frame.cornerX[k] = quad[k].x;
+            frame.cornerY[k] = quad[k].y;
+        }
+        frame.top = top;
+        frame.right = right;
+        frame.bottom = bottom;
+        frame.left = left;
+        frame.hAvg = hAvg;
+        frame.vAvg = vAvg;
+        frame.epsilon = kSmoothEpsilon;
+        frame.a = a;
+        frame.b = b;
+        frame.spanX = spanX;
+        frame.spanY = spanY;
+        frame.bits = source.Bits();
+        frame.pitch = source.Pitch();
+        frame.width = wt;
+        frame.height = ht;
+        for (int i = 0; i < destination.Height(); ++i)
+            fast(frame, i, destination.Width(), destination.Row(i));
+        return 1;
+    }
     for (int i = 0; i < destination.Height(); ++i) {
         uint8_t* out = destination.Row(i);
         for (int j = 0; j < destination.Width(); ++j, out += 4) {

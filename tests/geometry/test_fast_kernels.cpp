@@ -111,10 +111,10 @@ TEST_F(FastGeometry, AlphaResizeMatchesPlain) {
         "alpha resize of an image over itself");
 }
 
-// The precise and block quadrilateral maps on random quadrilaterals: small
-// ones over the destination, and ones reaching far out from near its corner
-// (automatic mode then takes blocks), source rectangles inside, across and
-// outside the source.
+// The quadrilateral transforms on random quadrilaterals: small ones over the
+// destination, and ones reaching far out from near its corner (automatic mode
+// then takes blocks), source rectangles inside, across and outside the source;
+// each quadrilateral precise or by blocks, and smooth.
 TEST_F(FastGeometry, TransformMatchesPlainOnRandomQuads) {
     std::mt19937 rng(47);
     for (int round = 0; round < 40; ++round) {
@@ -130,16 +130,16 @@ TEST_F(FastGeometry, TransformMatchesPlainOnRandomQuads) {
         if (round % 10 == 4) quad[1] = quad[0];  // an edge of length 0
         const int a = round % 3, b = round % 4, c = round % 5 == 0 ? -1 : 9 + round % 7;
         const int d = round % 7 == 0 ? -1 : 30 - round % 11;
-        ExpectSameAtEveryLevel(
-            [&] {
-                ImagePtr source = RandomKernelImage(13, 11, 32, 48 + round);
-                ImagePtr destination = RandomKernelImage(61, 47, 32, 49 + round);
-                EXPECT_EQ(DITransform(destination.get(), source.get(), quad, a, b, c, d,
-                                      reachesOut ? 0 : 2),
-                          1);
-                return ImageBytes(destination.get());
-            },
-            "quad " + std::to_string(round));
+        for (const int mode : {reachesOut ? 0 : 2, 1})
+            ExpectSameAtEveryLevel(
+                [&] {
+                    ImagePtr source = RandomKernelImage(13, 11, 32, 48 + round);
+                    ImagePtr destination = RandomKernelImage(61, 47, 32, 49 + round);
+                    EXPECT_EQ(DITransform(destination.get(), source.get(), quad, a, b, c, d, mode),
+                              1);
+                    return ImageBytes(destination.get());
+                },
+                "quad " + std::to_string(round) + " mode " + std::to_string(mode));
     }
 }
 
