@@ -15,10 +15,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELTO_BUILD_BENCH=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# A kernel source compiled for AVX2 defines no shared (weak) symbol: the linker
-# could pick its copy of an inline function for the whole library, and
-# processors without AVX2 would then run it.
-for object in $(find build/ImageProc -name '*Avx2.cpp.o'); do
+# A kernel source compiled for AVX2 or AVX-512 defines no shared (weak) symbol:
+# the linker could pick its copy of an inline function for the whole library,
+# and processors without those instructions would then run it.
+for object in $(find build/ImageProc -name '*Avx2.cpp.o' -o -name '*Avx512.cpp.o'); do
   if nm "$object" | grep -qE ' [WVu] '; then
     echo "$object defines shared symbols." >&2
     exit 1

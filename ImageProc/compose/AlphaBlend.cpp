@@ -142,11 +142,12 @@ bool BothThirtyTwoBit(const DibImage& a, const DibImage& b) {
 
 const KernelSet<blend_rows::BlendFn> kBlendKernels{
     blend_rows::BlendPlain, KELTO_SSE2_KERNEL(blend_rows::BlendSse2),
-    KELTO_AVX2_KERNEL(blend_rows::BlendAvx2)};
+    KELTO_AVX2_KERNEL(blend_rows::BlendAvx2), KELTO_AVX512_KERNEL(blend_rows::BlendAvx512)};
 
 const KernelSet<blend_rows::MergeFn> kMergeKernels{
     blend_rows::MergePlain, KELTO_SSE2_KERNEL(blend_rows::MergeSse2),
-    KELTO_AVX2_KERNEL(blend_rows::MergeAvx2)};
+    KELTO_AVX2_KERNEL(blend_rows::MergeAvx2),
+    KELTO_AVX512_KERNEL(blend_rows::MergeAvx512)};
 
 }  // namespace
 

@@ -18,10 +18,12 @@ using MergeFn = void (*)(uint8_t* d, const uint8_t* s, int width, int srcOpacity
 void BlendPlain(uint8_t* d, const uint8_t* s, int width, int opacity);
 void BlendSse2(uint8_t* d, const uint8_t* s, int width, int opacity);
 void BlendAvx2(uint8_t* d, const uint8_t* s, int width, int opacity);
+void BlendAvx512(uint8_t* d, const uint8_t* s, int width, int opacity);
 
 void MergePlain(uint8_t* d, const uint8_t* s, int width, int srcOpacity, int dstOpacity);
 void MergeSse2(uint8_t* d, const uint8_t* s, int width, int srcOpacity, int dstOpacity);
 void MergeAvx2(uint8_t* d, const uint8_t* s, int width, int srcOpacity, int dstOpacity);
+void MergeAvx512(uint8_t* d, const uint8_t* s, int width, int srcOpacity, int dstOpacity);
 
 }  // namespace blend_rows
 }  // namespace kelto

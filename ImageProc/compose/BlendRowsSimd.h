@@ -1,16 +1,18 @@
 // The blend and merge row kernels, written once over a lane type V
-// (image/SimdSse2.h, image/SimdAvx2.h) and compiled once per level. Each
+// (image/SimdSse2.h, SimdAvx2.h, SimdAvx512.h) and compiled once per level. Each
 // handles whole vectors of pixels and returns how many it did; the caller
 // finishes the row with the plain loop.
 //
 // The arithmetic is that of the plain loops in AlphaBlend.cpp, on 16-bit lanes
 // where every value fits them (opacities 0..100):
 //   x / 100 for x <= 25500   = (x * 5243) >> 19
-//   x / 255 for x <= 65025   = (x + 1 + (x >> 8)) >> 8
+//   x / 255 for x <= 65535   = (x * 0x8081) >> 23
 // and the merge's channel quotient n / sum (sum 1..510, n <= 255 * sum) in
-// single precision as trunc(n * (1 / sum) + 1 / 1024), which equals the
-// integer quotient for every such n and sum (checked over all of them by the
-// kernel tests).
+// single precision as trunc(n * ((1 + 2^-20) / sum)): the reciprocal, made a
+// little larger than 1 / sum, lifts every exact quotient clear of the
+// rounding below it and stays too small to reach the next integer, so this
+// equals the integer quotient for every such n and sum (checked over all of
+// them by the kernel tests).
 #pragma once
 
 #include <cstdint>
@@ -18,9 +20,11 @@
 namespace kelto {
 namespace {
 
+constexpr float kQuotientScale = 1.0f + 1.0f / (1 << 20);
+
 template <class V>
 typename V::I Div255(typename V::I x) {
-    return V::template Srl16<8>(V::Add16(V::Add16(x, V::Set16(1)), V::template Srl16<8>(x)));
+    return V::template Srl16<7>(V::MulHiU16(x, V::Set16(static_cast<int16_t>(0x8081))));
 }
 
 template <class V>
@@ -57,45 +61,46 @@ int BlendVectors(uint8_t* d, const uint8_t* s, int width, int opacity) {
     return i;
 }
 
-// trunc(n * reciprocal + 1 / 1024) for the channel sums n of pairs x weights.
+// trunc(n * reciprocal) for the channel sums n of pairs x weights.
 template <class V>
-typename V::I Quotient(typename V::I pairs, typename V::I weights, typename V::F reciprocal) {
-    const typename V::F n = V::ToFloat(V::Madd16(pairs, weights));
-    return V::TruncToInt(V::AddF(V::MulF(n, reciprocal), V::SetF(1.0f / 1024)));
+[[gnu::always_inline]] inline typename V::I Quotient(typename V::I pairs, typename V::I weights,
+                                                     typename V::F reciprocal) {
+    return V::TruncToInt(V::MulF(V::ToFloat(V::Madd16(pairs, weights)), reciprocal));
 }
 
-// One vector of merged pixels: weights holds wSrc | wDst << 16 per pixel, sum
-// and alpha the weight sum and the result alpha in 32-bit lanes.
+// The three merged channels of one vector of pixels, each in the low byte of
+// its pixel's 32-bit lane. weights holds wSrc | wDst << 16 per pixel, sum the
+// weight sum (at least 1: a pixel whose weights are both 0 has channel sums 0).
 template <class V>
-typename V::I MergePixels(typename V::I sv, typename V::I dv, typename V::I weights,
-                          typename V::I sum, typename V::I alpha) {
+[[gnu::always_inline]] inline void MergeChannels(typename V::I sv, typename V::I dv,
+                                                 typename V::I weights, typename V::I sum,
+                                                 typename V::I out[3]) {
     using I = typename V::I;
-    using F = typename V::F;
-    const I byte = V::Set32(0xFF);
-    const I byte2 = V::Set32(0xFF0000);
-    // A weight sum of 0 makes the pixel 0; its quotients are dropped below.
-    const F reciprocal = V::DivF(V::SetF(1.0f), V::ToFloat(V::Max16(sum, V::Set32(1))));
+    const I lowBytes = V::Set32(0x00FF00FF);
+    const typename V::F reciprocal = V::DivF(V::SetF(kQuotientScale), V::ToFloat(sum));
     // (source channel, destination channel) pairs in 16-bit halves, each
-    // meeting (wSrc, wDst) in one multiply-add.
-    const I blue = V::Or(V::And(sv, byte), V::template Sll32<16>(V::And(dv, byte)));
-    const I green =
-        V::Or(V::And(V::template Srl32<8>(sv), byte), V::And(V::template Sll32<8>(dv), byte2));
-    const I red = V::Or(V::And(V::template Srl32<16>(sv), byte), V::And(dv, byte2));
-    const I b = Quotient<V>(blue, weights, reciprocal);
-    const I g = V::template Sll32<8>(Quotient<V>(green, weights, reciprocal));
-    const I r = V::template Sll32<16>(Quotient<V>(red, weights, reciprocal));
-    const I result = V::Or(V::Or(b, g), V::Or(r, V::template Sll32<24>(alpha)));
-    return V::AndNot(V::CmpEq32(sum, V::Zero()), result);
+    // meeting (wSrc, wDst) in one multiply-add: the low words of blueGreen
+    // are the source's blue and green bytes, its high words the destination's.
+    const I blueGreen = V::EvenOddWords(sv, V::template Sll32<16>(dv));
+    const I redAlpha = V::EvenOddWords(V::template Srl32<16>(sv), dv);
+    out[0] = Quotient<V>(V::And(blueGreen, lowBytes), weights, reciprocal);
+    out[1] = Quotient<V>(V::template Srl16<8>(blueGreen), weights, reciprocal);
+    out[2] = Quotient<V>(V::And(redAlpha, lowBytes), weights, reciprocal);
 }
 
-template <class V>
+// Two vectors of pixels at a time. The weights are made on 16-bit lanes for
+// both vectors at once (the pack of the two vectors' alphas puts each 128-bit
+// half's four pixels of the first vector before those of the second; the
+// unpacks undo it). With full opacities the weights are the alphas themselves.
+template <class V, bool kFullOpacity>
 int MergeVectors(uint8_t* d, const uint8_t* s, int width, int srcOpacity, int dstOpacity) {
     using I = typename V::I;
-    constexpr int kPixels = V::kBytes / 2;  // two vectors of pixels, one of 16-bit weights
+    constexpr int kPixels = V::kBytes / 2;
     constexpr int kHalf = kPixels / 2;
     const I op = V::Set16(static_cast<int16_t>(srcOpacity));
     const I dop = V::Set16(static_cast<int16_t>(dstOpacity));
     const I c255 = V::Set16(255);
+    const I one = V::Set16(1);
     const I zero = V::Zero();
     int i = 0;
     for (; i + kPixels <= width; i += kPixels) {
@@ -103,19 +108,31 @@ int MergeVectors(uint8_t* d, const uint8_t* s, int width, int srcOpacity, int ds
         const I d0 = V::Load(d + 4 * i), d1 = V::Load(d + 4 * (i + kHalf));
         const I sa = V::PackS32(V::template Srl32<24>(s0), V::template Srl32<24>(s1));
         const I da = V::PackS32(V::template Srl32<24>(d0), V::template Srl32<24>(d1));
-        const I wSrc = Div100<V>(V::MulLo16(sa, op));
-        const I kDst = Div100<V>(V::MulLo16(da, dop));
+        const I wSrc = kFullOpacity ? sa : Div100<V>(V::MulLo16(sa, op));
+        const I kDst = kFullOpacity ? da : Div100<V>(V::MulLo16(da, dop));
         const I wDst = V::Sub16(kDst, Div255<V>(V::MulLo16(kDst, wSrc)));
         const I alpha = V::Add16(wSrc, Div255<V>(V::MulLo16(V::Sub16(c255, wSrc), kDst)));
-        const I sum = V::Add16(wSrc, wDst);
-        // The unpacks undo the pack: their low halves are the pixels of s0.
-        V::Store(d + 4 * i, MergePixels<V>(s0, d0, V::UnpackLo16(wSrc, wDst),
-                                           V::UnpackLo16(sum, zero), V::UnpackLo16(alpha, zero)));
-        V::Store(d + 4 * (i + kHalf),
-                 MergePixels<V>(s1, d1, V::UnpackHi16(wSrc, wDst), V::UnpackHi16(sum, zero),
-                                V::UnpackHi16(alpha, zero)));
+        const I sum = V::Max16(V::Add16(wSrc, wDst), one);
+        I low[3], high[3];
+        MergeChannels<V>(s0, d0, V::UnpackLo16(wSrc, wDst), V::UnpackLo16(sum, zero), low);
+        MergeChannels<V>(s1, d1, V::UnpackHi16(wSrc, wDst), V::UnpackHi16(sum, zero), high);
+        // Back to 16-bit lanes in the order of the alphas, then into pixels.
+        const I blue = V::PackS32(low[0], high[0]);
+        const I green = V::PackS32(low[1], high[1]);
+        const I red = V::PackS32(low[2], high[2]);
+        const I blueGreen = V::Or(blue, V::template Sll16<8>(green));
+        const I redAlpha = V::Or(red, V::template Sll16<8>(alpha));
+        V::Store(d + 4 * i, V::UnpackLo16(blueGreen, redAlpha));
+        V::Store(d + 4 * (i + kHalf), V::UnpackHi16(blueGreen, redAlpha));
     }
     return i;
+}
+
+template <class V>
+int MergeVectors(uint8_t* d, const uint8_t* s, int width, int srcOpacity, int dstOpacity) {
+    if (srcOpacity == 100 && dstOpacity == 100)
+        return MergeVectors<V, true>(d, s, width, srcOpacity, dstOpacity);
+    return MergeVectors<V, false>(d, s, width, srcOpacity, dstOpacity);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Which implementation of the row kernels runs.
 //
-// A fast kernel (SSE2, AVX2) always has a plain loop beside it that gives the
+// A fast kernel (SSE2, AVX2, AVX-512) always has a plain loop beside it that gives the
 // same bytes. A kernel family lists its implementations in a KernelSet and
 // asks it for the function once per operation; the set answers with the best
 // one the build has, the processor runs and the active level allows. Tests
@@ -9,7 +9,7 @@
 
 namespace kelto {
 
-enum class KernelLevel : int { Plain = 0, Sse2 = 1, Avx2 = 2 };
+enum class KernelLevel : int { Plain = 0, Sse2 = 1, Avx2 = 2, Avx512 = 3 };
 
 // The best level this build and processor offer (Plain when the build has
 // only the plain loops); found once.
@@ -27,9 +27,11 @@ struct KernelSet {
     Fn plain;
     Fn sse2 = nullptr;  // null when not built
     Fn avx2 = nullptr;
+    Fn avx512 = nullptr;  // families that gain from it have one
 
     Fn Get() const {
         const KernelLevel level = ActiveKernelLevel();
+        if (avx512 && level >= KernelLevel::Avx512) return avx512;
         if (avx2 && level >= KernelLevel::Avx2) return avx2;
         if (sse2 && level >= KernelLevel::Sse2) return sse2;
         return plain;
@@ -49,4 +51,9 @@ struct KernelSet {
 #define KELTO_AVX2_KERNEL(fn) fn
 #else
 #define KELTO_AVX2_KERNEL(fn) nullptr
+#endif
+#if defined(KELTO_AVX512_KERNELS)
+#define KELTO_AVX512_KERNEL(fn) fn
+#else
+#define KELTO_AVX512_KERNEL(fn) nullptr
 #endif

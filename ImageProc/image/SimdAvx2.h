@@ -35,12 +35,12 @@ struct Avx2Lanes {
     static I And(I a, I b) { return _mm256_and_si256(a, b); }
     static I Or(I a, I b) { return _mm256_or_si256(a, b); }
     static I AndNot(I a, I b) { return _mm256_andnot_si256(a, b); }  // ~a & b
-    static I CmpEq32(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
     static bool AllOnes8(I a) { return _mm256_movemask_epi8(a) == -1; }
 
     template <int n> static I Srl32(I a) { return _mm256_srli_epi32(a, n); }
     template <int n> static I Sll32(I a) { return _mm256_slli_epi32(a, n); }
     template <int n> static I Srl16(I a) { return _mm256_srli_epi16(a, n); }
+    template <int n> static I Sll16(I a) { return _mm256_slli_epi16(a, n); }
     static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
     static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
     static I Add32(I a, I b) { return _mm256_add_epi32(a, b); }
@@ -59,6 +59,8 @@ struct Avx2Lanes {
     static I UnpackHi8(I a, I b) { return _mm256_unpackhi_epi8(a, b); }
     static I UnpackLo16(I a, I b) { return _mm256_unpacklo_epi16(a, b); }
     static I UnpackHi16(I a, I b) { return _mm256_unpackhi_epi16(a, b); }
+    // The even 16-bit words of a with the odd ones of b.
+    static I EvenOddWords(I a, I b) { return _mm256_blend_epi16(a, b, 0xAA); }
     // Each pixel's 16-bit alpha (word 3 of 4) into all four of its words.
     static I SpreadAlpha16(I a) {
         return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF);
@@ -66,7 +68,6 @@ struct Avx2Lanes {
 
     static F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
     static I TruncToInt(F a) { return _mm256_cvttps_epi32(a); }
-    static F AddF(F a, F b) { return _mm256_add_ps(a, b); }
     static F MulF(F a, F b) { return _mm256_mul_ps(a, b); }
     static F DivF(F a, F b) { return _mm256_div_ps(a, b); }
 };

@@ -35,12 +35,12 @@ struct Sse2Lanes {
     static I And(I a, I b) { return _mm_and_si128(a, b); }
     static I Or(I a, I b) { return _mm_or_si128(a, b); }
     static I AndNot(I a, I b) { return _mm_andnot_si128(a, b); }  // ~a & b
-    static I CmpEq32(I a, I b) { return _mm_cmpeq_epi32(a, b); }
     static bool AllOnes8(I a) { return _mm_movemask_epi8(a) == 0xFFFF; }
 
     template <int n> static I Srl32(I a) { return _mm_srli_epi32(a, n); }
     template <int n> static I Sll32(I a) { return _mm_slli_epi32(a, n); }
     template <int n> static I Srl16(I a) { return _mm_srli_epi16(a, n); }
+    template <int n> static I Sll16(I a) { return _mm_slli_epi16(a, n); }
     static I Add16(I a, I b) { return _mm_add_epi16(a, b); }
     static I Sub16(I a, I b) { return _mm_sub_epi16(a, b); }
     static I Add32(I a, I b) { return _mm_add_epi32(a, b); }
@@ -59,6 +59,11 @@ struct Sse2Lanes {
     static I UnpackHi8(I a, I b) { return _mm_unpackhi_epi8(a, b); }
     static I UnpackLo16(I a, I b) { return _mm_unpacklo_epi16(a, b); }
     static I UnpackHi16(I a, I b) { return _mm_unpackhi_epi16(a, b); }
+    // The even 16-bit words of a with the odd ones of b.
+    static I EvenOddWords(I a, I b) {
+        const I even = _mm_set1_epi32(0xFFFF);
+        return _mm_or_si128(_mm_and_si128(even, a), _mm_andnot_si128(even, b));
+    }
     // Each pixel's 16-bit alpha (word 3 of 4) into all four of its words.
     static I SpreadAlpha16(I a) {
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF);
@@ -66,7 +71,6 @@ struct Sse2Lanes {
 
     static F ToFloat(I a) { return _mm_cvtepi32_ps(a); }
     static I TruncToInt(F a) { return _mm_cvttps_epi32(a); }
-    static F AddF(F a, F b) { return _mm_add_ps(a, b); }
     static F MulF(F a, F b) { return _mm_mul_ps(a, b); }
     static F DivF(F a, F b) { return _mm_div_ps(a, b); }
 };

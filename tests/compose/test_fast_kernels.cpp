@@ -102,6 +102,34 @@ TEST_F(FastCompose, MergeMatchesPlainForEveryAlphaPair) {
     }
 }
 
+// Every opacity pair of the fast kernels (both 100 has a path of its own),
+// over every pair of the alphas 0, 15, .. 255 (each row has them twice: a
+// row as long as the widest vectors).
+TEST_F(FastCompose, MergeMatchesPlainAtEveryOpacityPair) {
+    ImagePtr source = RandomKernelImage(36, 18, 32, 7);
+    ImagePtr destination = RandomKernelImage(36, 18, 32, 8);
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 36; ++x) {
+            PixelAt(source.get(), x, y)[3] = static_cast<uint8_t>(x % 18 * 15);
+            PixelAt(destination.get(), x, y)[3] = static_cast<uint8_t>(y * 15);
+        }
+    ExpectSameAtEveryLevel(
+        [&] {
+            std::vector<uint8_t> all;
+            for (int srcOpacity = 0; srcOpacity <= 100; ++srcOpacity)
+                for (int dstOpacity = 0; dstOpacity <= 100; ++dstOpacity) {
+                    ImagePtr d = CloneImage(destination.get());
+                    EXPECT_EQ(DIMergeImage(d.get(), source.get(), 0, 0, -1, -1, 0, 0, srcOpacity,
+                                           dstOpacity),
+                              1);
+                    const std::vector<uint8_t> bytes = ImageBytes(d.get());
+                    all.insert(all.end(), bytes.begin(), bytes.end());
+                }
+            return all;
+        },
+        "merge at every opacity pair");
+}
+
 TEST_F(FastCompose, FillMatchesPlainInEveryRectangleAndPastTheCaches) {
     std::mt19937 rng(13);
     for (const int width : kWidths) {
@@ -131,19 +159,31 @@ TEST_F(FastCompose, FillMatchesPlainInEveryRectangleAndPastTheCaches) {
 }
 
 // The fast merge divides a channel sum n by a weight sum d in single
-// precision: trunc(n * (1 / d) + 1 / 1024) must be the integer quotient for
+// precision: trunc(n * ((1 + 2^-20) / d)) must be the integer quotient for
 // every d of in-range opacities (1..510) and every n up to 255 * d.
 TEST(MergeQuotient, SinglePrecisionQuotientIsExactForEveryWeightSum) {
     int wrong = 0;
     for (int d = 1; d <= 510; ++d) {
-        volatile float reciprocal = 1.0f / static_cast<float>(d);
+        volatile float reciprocal = (1.0f + 1.0f / (1 << 20)) / static_cast<float>(d);
         for (int n = 0; n <= 255 * d; ++n) {
             const float product = static_cast<float>(n) * reciprocal;
-            const int q = static_cast<int>(product + 1.0f / 1024);
+            const int q = static_cast<int>(product);
             if (q != n / d && ++wrong <= 3) ADD_FAILURE() << n << " / " << d << " gave " << q;
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The weights of the fast kernels divide by 100 and 255 on 16-bit lanes with a
+// multiply and a shift: exact over every value they meet (an alpha times an
+// opacity up to 100, a product of two 8-bit weights), and beyond.
+TEST(MergeQuotient, WordDivisionsByConstantsAreExactOverTheirDomain) {
+    for (uint32_t x = 0; x <= 0xFFFF; ++x) {
+        if (x <= 255 * 100) {
+            ASSERT_EQ((x * 5243u) >> 19, x / 100) << x;
+        }
+        ASSERT_EQ((x * 0x8081u) >> 23, x / 255) << x;
+    }
 }
 
 }  // namespace

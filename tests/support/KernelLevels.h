@@ -17,7 +17,8 @@
 // The levels above plain that run here, slowest first.
 inline std::vector<kelto::KernelLevel> FastKernelLevels() {
     std::vector<kelto::KernelLevel> levels;
-    for (kelto::KernelLevel level : {kelto::KernelLevel::Sse2, kelto::KernelLevel::Avx2})
+    for (kelto::KernelLevel level :
+         {kelto::KernelLevel::Sse2, kelto::KernelLevel::Avx2, kelto::KernelLevel::Avx512})
         if (level <= kelto::BestKernelLevel()) levels.push_back(level);
     return levels;
 }
@@ -27,6 +28,7 @@ inline const char* KernelLevelName(kelto::KernelLevel level) {
         case kelto::KernelLevel::Plain: return "plain";
         case kelto::KernelLevel::Sse2: return "SSE2";
         case kelto::KernelLevel::Avx2: return "AVX2";
+        case kelto::KernelLevel::Avx512: return "AVX-512";
     }
     return "?";
 }
