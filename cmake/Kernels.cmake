@@ -5,9 +5,9 @@
 # SSE2 kernels are the baseline of both targets (the 32-bit Windows build
 # compiles everything with -msse2 already). AVX2 kernels are built on x86-64
 # only, each in its own source compiled with -mavx2, and run when the processor
-# has AVX2 (image/KernelLevel.h picks the level once). AVX-512 kernels (F and
-# BW), for the families whose arithmetic is bound by the instructions rather
-# than by memory, are built and chosen the same way.
+# has AVX2 (image/KernelLevel.h picks the level once). AVX-512 kernels (F, BW
+# and VBMI), for the families that gain from 512-bit lanes or byte permutes,
+# are built and chosen the same way.
 option(KELTO_PLAIN_KERNELS "Build the plain row loops alone, without the SIMD kernels" OFF)
 
 set(KELTO_SSE2_KERNELS OFF)
@@ -38,7 +38,7 @@ function(kelto_kernels target)
   endif()
   if(KELTO_AVX512_KERNELS)
     target_sources(${target} PRIVATE ${K_AVX512})
-    set_source_files_properties(${K_AVX512} PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512bw")
+    set_source_files_properties(${K_AVX512} PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512bw;-mavx512vbmi")
     target_compile_definitions(${target} PRIVATE KELTO_AVX512_KERNELS=1)
   endif()
 endfunction()

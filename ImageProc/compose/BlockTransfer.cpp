@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "compose/Clip.h"
+#include "compose/CopyRows.h"
+#include "image/KernelLevel.h"
 #include "image/StableSource.h"
 
 namespace kelto {
@@ -23,7 +25,19 @@ void MaskRow(uint8_t* d, const uint8_t* s, int width) {
     }
 }
 
+const KernelSet<copy_rows::CopyFn> kCopyKernels{
+    copy_rows::CopyPlain, KELTO_SSE2_KERNEL(copy_rows::CopySse2),
+    KELTO_AVX2_KERNEL(copy_rows::CopyAvx2), KELTO_AVX512_KERNEL(copy_rows::CopyAvx512)};
+
+// From here on a copy goes past the caches (the kernels stream from this size;
+// below it memcpy does best).
+constexpr size_t kStreamedCopyBytes = size_t{8} << 20;
+
 }  // namespace
+
+void copy_rows::CopyPlain(uint8_t* out, const uint8_t* in, size_t count) {
+    std::memcpy(out, in, 4 * count);
+}
 
 int BltImage(DibImage& destination, const DibImage& source, int dstX, int dstY, int width,
              int height, int srcX, int srcY) {
@@ -43,9 +57,14 @@ int BltImage(DibImage& destination, const DibImage& source, int dstX, int dstY, 
         // Whole rows of both images without padding lie end to end: one copy
         // from the lowest address, the bottom row.
         const PixelRect& d = r.destination;
-        std::memcpy(destination.PixelAddress(d.left, d.top + d.height - 1),
-                    src->PixelAddress(r.sourceLeft, r.sourceTop + d.height - 1),
-                    n * static_cast<size_t>(d.height));
+        uint8_t* out = destination.PixelAddress(d.left, d.top + d.height - 1);
+        const uint8_t* in = src->PixelAddress(r.sourceLeft, r.sourceTop + d.height - 1);
+        const size_t bytes = n * static_cast<size_t>(d.height);
+        // Rows at a pitch without padding are a whole number of 4-byte words.
+        if (bytes >= kStreamedCopyBytes)
+            kCopyKernels.Get()(out, in, bytes / 4);
+        else
+            std::memcpy(out, in, bytes);
         return 1;
     }
     ForEachRow(destination, *src, r,

@@ -9,8 +9,10 @@ KernelLevel DetectBestLevel() {
 #if defined(KELTO_AVX2_KERNELS)
     __builtin_cpu_init();
 #if defined(KELTO_AVX512_KERNELS)
-    // The 512-bit kernels use the foundation and the byte and word instructions.
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+    // The 512-bit kernels use the foundation, the byte and word instructions and
+    // the byte permutes.
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vbmi"))
         return KernelLevel::Avx512;
 #endif
     if (__builtin_cpu_supports("avx2")) return KernelLevel::Avx2;

@@ -35,6 +35,7 @@ struct Avx2Lanes {
     static I And(I a, I b) { return _mm256_and_si256(a, b); }
     static I Or(I a, I b) { return _mm256_or_si256(a, b); }
     static I AndNot(I a, I b) { return _mm256_andnot_si256(a, b); }  // ~a & b
+    static I Xor(I a, I b) { return _mm256_xor_si256(a, b); }
     static bool AllOnes8(I a) { return _mm256_movemask_epi8(a) == -1; }
 
     template <int n> static I Srl32(I a) { return _mm256_srli_epi32(a, n); }

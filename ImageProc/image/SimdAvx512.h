@@ -1,4 +1,4 @@
-// 512-bit integer and float lanes over AVX-512 (F and BW), for kernels written
+// 512-bit integer and float lanes over AVX-512 (F, BW, VBMI), for kernels written
 // once as templates over a lane type (SimdSse2.h, SimdAvx2.h have the same
 // members over 128 and 256 bits). Include only from a kernel source of this
 // level: everything here has internal linkage, so no copy compiled for
@@ -25,6 +25,9 @@ struct Avx512Lanes {
 
     static I Load(const void* p) { return _mm512_loadu_si512(p); }
     static void Store(void* p, I v) { _mm512_storeu_si512(p, v); }
+    // A store that bypasses the caches; p aligned to kBytes.
+    static void Stream(void* p, I v) { _mm512_stream_si512(static_cast<__m512i*>(p), v); }
+    static void StreamFence() { _mm_sfence(); }
 
     static I Zero() { return _mm512_setzero_si512(); }
     static I Set32(int32_t v) { return _mm512_set1_epi32(v); }
@@ -34,6 +37,7 @@ struct Avx512Lanes {
     static I And(I a, I b) { return _mm512_and_si512(a, b); }
     static I Or(I a, I b) { return _mm512_or_si512(a, b); }
     static I AndNot(I a, I b) { return _mm512_andnot_si512(a, b); }  // ~a & b
+    static I Xor(I a, I b) { return _mm512_xor_si512(a, b); }
 
     template <int n> static I Srl32(I a) { return _mm512_srli_epi32(a, n); }
     template <int n> static I Sll32(I a) { return _mm512_slli_epi32(a, n); }

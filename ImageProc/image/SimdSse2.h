@@ -35,6 +35,7 @@ struct Sse2Lanes {
     static I And(I a, I b) { return _mm_and_si128(a, b); }
     static I Or(I a, I b) { return _mm_or_si128(a, b); }
     static I AndNot(I a, I b) { return _mm_andnot_si128(a, b); }  // ~a & b
+    static I Xor(I a, I b) { return _mm_xor_si128(a, b); }
     static bool AllOnes8(I a) { return _mm_movemask_epi8(a) == 0xFFFF; }
 
     template <int n> static I Srl32(I a) { return _mm_srli_epi32(a, n); }

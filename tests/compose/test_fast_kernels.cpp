@@ -158,6 +158,22 @@ TEST_F(FastCompose, FillMatchesPlainInEveryRectangleAndPastTheCaches) {
     }
 }
 
+// Whole images of 8 MiB and more are copied past the caches: the same bytes
+// at every depth (rows without padding lie end to end).
+TEST_F(FastCompose, TransferOfLargeImagesMatchesPlain) {
+    for (const int bits : {8, 24, 32}) {
+        ImagePtr source = NewImage(2048, 1400 * 32 / bits, bits);
+        FillRandom(source.get(), 23);
+        ExpectSameAtEveryLevel(
+            [&] {
+                ImagePtr destination = NewImage(2048, 1400 * 32 / bits, bits);
+                EXPECT_EQ(DIBltImage(destination.get(), source.get(), 0, 0, -1, -1, 0, 0), 1);
+                return ImageBytes(destination.get());
+            },
+            "transfer of a large image at " + std::to_string(bits) + " bits");
+    }
+}
+
 // The fast merge divides a channel sum n by a weight sum d in single
 // precision: trunc(n * ((1 + 2^-20) / d)) must be the integer quotient for
 // every d of in-range opacities (1..510) and every n up to 255 * d.

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "KernelLevels.h"
+#include "filters/engine/LutFilter.h"
 
 namespace {
 
@@ -32,6 +34,22 @@ std::vector<uint8_t> Filtered(DibImage* source, int id, int value3, int value4, 
 std::string Shape(int width, int height, int bits) {
     return std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(bits) +
            " bits";
+}
+
+// 32-bit pixels with every level of blue and green beside every other (256
+// rows of width pixels, width 256 or more): blue x, green y, red x ^ y, all
+// taken modulo 256.
+ImagePtr EveryLevelGrid(int width) {
+    ImagePtr image = NewImage(width, 256, 32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = PixelAt(image.get(), x, y);
+            p[0] = static_cast<uint8_t>(x);
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = static_cast<uint8_t>(x ^ y);
+            p[3] = static_cast<uint8_t>(x + y);
+        }
+    return image;
 }
 
 // Greys (hue and saturation 0), ties between the largest channels, the
@@ -96,18 +114,92 @@ TEST_F(FastFilters, GreyAndEmbossMatchPlainAtEveryWidth) {
     // Every level of blue, green and red beside every other, for the grey sums.
     ExpectSameAtEveryLevel(
         [&] {
-            ImagePtr source = NewImage(256, 256, 32);
-            for (int y = 0; y < 256; ++y)
-                for (int x = 0; x < 256; ++x) {
-                    uint8_t* p = PixelAt(source.get(), x, y);
-                    p[0] = static_cast<uint8_t>(x);
-                    p[1] = static_cast<uint8_t>(y);
-                    p[2] = static_cast<uint8_t>(x ^ y);
-                    p[3] = static_cast<uint8_t>(x + y);
-                }
+            ImagePtr source = EveryLevelGrid(256);
             return Filtered(source.get(), 301, 0, 0);
         },
         "grey of every level");
+}
+
+// Invert and the table filters, each run in place and into a destination of
+// its own; the tables at values that clip at either end.
+struct WordRequest {
+    const char* name;
+    int id, value0, value3;
+};
+constexpr WordRequest kWordRequests[] = {
+    {"invert", 300, 0, 0},      {"brightness 30", 316, 0, 30}, {"brightness -60", 316, 0, -60},
+    {"contrast 30", 317, 0, 30}, {"contrast -50", 317, 0, -50}, {"gamma 2", 312, 2, 0},
+    {"gamma 0", 312, 0, 0}};
+
+std::vector<uint8_t> FilteredWords(DibImage* source, const WordRequest& r, bool inPlace) {
+    return Filtered(source, r.id, r.value3, 0, r.value0, inPlace ? source : nullptr);
+}
+
+TEST_F(FastFilters, InvertAndTablesMatchPlainAtEveryWidthInPlaceAndIntoADestination) {
+    for (const WordRequest& r : kWordRequests) {
+        for (const int bits : {24, 32}) {
+            for (const int width : kWidths) {
+                for (const bool inPlace : {false, true}) {
+                    ExpectSameAtEveryLevel(
+                        [&] {
+                            ImagePtr source = RandomKernelImage(width, 3, bits, width + bits);
+                            return FilteredWords(source.get(), r, inPlace);
+                        },
+                        std::string(r.name) + (inPlace ? " in place, " : ", ") +
+                            Shape(width, 3, bits));
+                }
+            }
+        }
+        // Every value in every channel, and rows that start at every word of a
+        // vector (a width of 257 pixels).
+        ExpectSameAtEveryLevel(
+            [&] {
+                ImagePtr source = EveryLevelGrid(257);
+                return FilteredWords(source.get(), r, true);
+            },
+            std::string(r.name) + " of every level");
+    }
+}
+
+// A table filter of any channel selection: each colour channel keeps its own
+// table (the identity where switched off) in the kernels too.
+class Descending final : public kelto::FCPixelLUTRoutine {
+public:
+    explicit Descending(int channels) : FCPixelLUTRoutine(channels) {}
+    void BuildTable() override {
+        for (int i = 0; i < 256; ++i) table[i] = 255 - i * 7 / 3;
+    }
+};
+
+TEST_F(FastFilters, TablesOfEveryChannelSelectionMatchPlain) {
+    std::vector<uint8_t> words(4 * 1000);
+    std::mt19937 rng(17);
+    for (uint8_t& b : words) b = static_cast<uint8_t>(rng());
+    for (int channels = 0; channels < 8; ++channels) {
+        for (const size_t first : {0, 1, 5}) {
+            ExpectSameAtEveryLevel(
+                [&] {
+                    Descending filter(channels);
+                    DibImage image;
+                    RECT pass{0, 0, 0, 0};
+                    filter.BeginPass(image, pass);
+                    std::vector<uint8_t> out(words.size());
+                    const size_t count = words.size() / 4 - first;
+                    filter.ApplyToWords(out.data() + 4 * first, words.data() + 4 * first, count);
+                    return out;
+                },
+                "channels " + std::to_string(channels) + " from word " + std::to_string(first));
+        }
+    }
+}
+
+// Outputs of 8 MiB and more are written past the caches: the same bytes.
+TEST_F(FastFilters, LargeOutputsMatchPlain) {
+    ImagePtr large = NewImage(1451, 1451, 32);
+    FillRandom(large.get(), 9);
+    for (const WordRequest& r : {kWordRequests[0], kWordRequests[1], WordRequest{"grey", 301, 0, 0}})
+        ExpectSameAtEveryLevel([&] { return FilteredWords(large.get(), r, false); },
+                               std::string(r.name) + " of a large picture");
 }
 
 TEST_F(FastFilters, QuarterTurnMatchesPlainAroundTheTileAndBlockSizes) {

@@ -68,16 +68,8 @@ int RunInvert(DibImage& image, const EffectValues&) { return Run(image, FCPixelI
 // written once, word by word (here and for the grey levels).
 int RunInvertInto(DibImage& destination, const DibImage& source, const EffectValues& values) {
     if (source.BitCount() != 32) return RunInto(destination, source, FCPixelInvert());
-    const size_t words = destination.DataSize() / 4;
-    const uint8_t* in = source.Bits();
-    uint8_t* out = destination.Bits();
-    for (size_t i = 0; i < words; ++i) {
-        uint32_t w;
-        std::memcpy(&w, in + 4 * i, 4);
-        w ^= 0x00FFFFFFu;
-        std::memcpy(out + 4 * i, &w, 4);
-    }
     static_cast<void>(values);
+    InvertWords(destination.Bits(), source.Bits(), destination.DataSize() / 4);
     return 1;
 }
 

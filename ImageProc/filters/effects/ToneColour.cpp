@@ -5,6 +5,7 @@
 
 #include "filters/effects/GreyRows.h"
 #include "filters/effects/HueSaturationRows.h"
+#include "filters/effects/InvertRows.h"
 #include "image/KernelLevel.h"
 
 namespace kelto {
@@ -104,6 +105,15 @@ FCPixelColorTone::FCPixelColorTone(const uint8_t toneColour[4]) {
     }
 }
 
+void invert_rows::InvertPlain(uint8_t* out, const uint8_t* in, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t w;
+        std::memcpy(&w, in + 4 * i, 4);
+        w ^= 0x00FFFFFFu;
+        std::memcpy(out + 4 * i, &w, 4);
+    }
+}
+
 void grey_rows::GreyPlain(uint8_t* out, const uint8_t* in, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         uint32_t w;
@@ -115,11 +125,19 @@ void grey_rows::GreyPlain(uint8_t* out, const uint8_t* in, size_t count) {
 
 namespace {
 
+const KernelSet<invert_rows::InvertFn> kInvertKernels{
+    invert_rows::InvertPlain, KELTO_SSE2_KERNEL(invert_rows::InvertSse2),
+    KELTO_AVX2_KERNEL(invert_rows::InvertAvx2), KELTO_AVX512_KERNEL(invert_rows::InvertAvx512)};
+
 const KernelSet<grey_rows::GreyFn> kGreyKernels{grey_rows::GreyPlain,
                                                 KELTO_SSE2_KERNEL(grey_rows::GreySse2),
                                                 KELTO_AVX2_KERNEL(grey_rows::GreyAvx2)};
 
 }  // namespace
+
+void InvertWords(uint8_t* out, const uint8_t* in, size_t count) {
+    kInvertKernels.Get()(out, in, count);
+}
 
 void GreyWords(uint8_t* out, const uint8_t* in, size_t count) {
     kGreyKernels.Get()(out, in, count);

@@ -70,6 +70,10 @@ inline void ForRow(uint8_t* row, int n, int step, PerPixel perPixel) {
 
 }  // namespace detail
 
+// The inverted colours of count 32-bit pixels from in, written from out on (in
+// may be out), by the row kernel of the best level (InvertRows.h); alpha kept.
+void InvertWords(uint8_t* out, const uint8_t* in, size_t count);
+
 class FCPixelInvert final : public FCSinglePixelProcessBase {
     static void Invert(uint8_t* p) {
         p[0] = static_cast<uint8_t>(~p[0]);
@@ -85,9 +89,9 @@ public:
             // Every byte of a 24-bit row is a colour byte.
             for (int i = 0; i < 3 * n; ++i) row[i] = static_cast<uint8_t>(~row[i]);
         } else if (step == 4) {
-            detail::ForWords(row, n, [](uint32_t w, int) { return w ^ 0x00FFFFFFu; });
+            InvertWords(row, row, static_cast<size_t>(n));
         } else {
-            detail::ForRow(row, n, step, [this](uint8_t* p) { Invert(p); });
+            detail::ForRow(row, n, step, Invert);
         }
     }
 };

@@ -1,6 +1,26 @@
 #include "filters/engine/LutFilter.h"
 
+#include "filters/engine/LutRows.h"
+#include "image/KernelLevel.h"
+
 namespace kelto {
+namespace {
+
+const KernelSet<lut_rows::LutFn> kLutKernels{lut_rows::LutPlain, nullptr, nullptr,
+                                             KELTO_AVX512_KERNEL(lut_rows::LutAvx512)};
+
+}  // namespace
+
+void lut_rows::LutPlain(uint8_t* out, const uint8_t* in, size_t count, const uint8_t* blue,
+                        const uint8_t* green, const uint8_t* red) {
+    for (size_t i = 0; i < count; ++i, in += 4, out += 4) {
+        const uint8_t alpha = in[3];
+        out[0] = blue[in[0]];
+        out[1] = green[in[1]];
+        out[2] = red[in[2]];
+        out[3] = alpha;
+    }
+}
 
 void FCPixelLUTRoutine::BeginPass(DibImage&, RECT&) {
     BuildTable();
@@ -13,6 +33,10 @@ void FCPixelLUTRoutine::BeginPass(DibImage&, RECT&) {
 }
 
 void FCPixelLUTRoutine::ApplyToRow(DibImage&, int, int left, int right, uint8_t* row, int step) {
+    if (step == 4) {
+        ApplyToWords(row, row, static_cast<size_t>(right - left));
+        return;
+    }
     for (int x = left; x < right; ++x, row += step) {
         row[0] = blueBytes_[row[0]];
         row[1] = greenBytes_[row[1]];
@@ -21,13 +45,7 @@ void FCPixelLUTRoutine::ApplyToRow(DibImage&, int, int left, int right, uint8_t*
 }
 
 void FCPixelLUTRoutine::ApplyToWords(uint8_t* out, const uint8_t* in, size_t count) const {
-    for (size_t i = 0; i < count; ++i, in += 4, out += 4) {
-        const uint8_t alpha = in[3];
-        out[0] = blueBytes_[in[0]];
-        out[1] = greenBytes_[in[1]];
-        out[2] = redBytes_[in[2]];
-        out[3] = alpha;
-    }
+    kLutKernels.Get()(out, in, count, blueBytes_, greenBytes_, redBytes_);
 }
 
 }  // namespace kelto
