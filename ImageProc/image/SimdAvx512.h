@@ -5,13 +5,17 @@
 // another level can stand in.
 #pragma once
 
-// GCC 12's 512-bit intrinsics start some results from a deliberately
-// undefined value, which its flow analysis then reports as maybe
-// uninitialized: not a fault of the code using them.
+// GCC's 512-bit intrinsics start some results from a deliberately undefined
+// value, which its flow analysis then reports as maybe uninitialized: not a
+// fault of the code using them (clang has no such warning).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include <cstdint>
 
