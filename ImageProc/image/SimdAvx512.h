@@ -36,6 +36,16 @@ struct Avx512Lanes {
     static I Zero() { return _mm512_setzero_si512(); }
     static I Set32(int32_t v) { return _mm512_set1_epi32(v); }
     static I Set16(int16_t v) { return _mm512_set1_epi16(v); }
+    // The eight 16-bit words a .. h (lowest first) in every 128 bits.
+    static I Set8Words(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t f,
+                       int16_t g, int16_t h) {
+        return _mm512_set4_epi32(Words(g, h), Words(e, f), Words(c, d), Words(a, b));
+    }
+    // The 32-bit lane holding the 16-bit words low (lower) and high.
+    static int32_t Words(int16_t low, int16_t high) {
+        return static_cast<int32_t>(static_cast<uint16_t>(low) |
+                                    (static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16));
+    }
     static F SetF(float v) { return _mm512_set1_ps(v); }
 
     static I And(I a, I b) { return _mm512_and_si512(a, b); }

@@ -16,6 +16,7 @@ using GreyFn = void (*)(uint8_t* out, const uint8_t* in, size_t count);
 void GreyPlain(uint8_t* out, const uint8_t* in, size_t count);
 void GreySse2(uint8_t* out, const uint8_t* in, size_t count);
 void GreyAvx2(uint8_t* out, const uint8_t* in, size_t count);
+void GreyAvx512(uint8_t* out, const uint8_t* in, size_t count);
 
 }  // namespace grey_rows
 }  // namespace kelto

@@ -1,4 +1,4 @@
-// The grey level kernel over a lane type V (image/SimdSse2.h, image/SimdAvx2.h):
+// The grey level kernel over a lane type V (image/SimdSse2.h, SimdAvx2.h, SimdAvx512.h):
 // whole vectors of pixels (image/WordMapSimd.h), the others by the plain loop.
 #pragma once
 

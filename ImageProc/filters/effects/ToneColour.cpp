@@ -131,7 +131,8 @@ const KernelSet<invert_rows::InvertFn> kInvertKernels{
 
 const KernelSet<grey_rows::GreyFn> kGreyKernels{grey_rows::GreyPlain,
                                                 KELTO_SSE2_KERNEL(grey_rows::GreySse2),
-                                                KELTO_AVX2_KERNEL(grey_rows::GreyAvx2)};
+                                                KELTO_AVX2_KERNEL(grey_rows::GreyAvx2),
+                                                KELTO_AVX512_KERNEL(grey_rows::GreyAvx512)};
 
 }  // namespace
 
