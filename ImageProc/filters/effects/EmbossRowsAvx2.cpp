@@ -21,15 +21,12 @@ __m256i ChannelSums(__m256i a, __m256i b) {
 }  // namespace
 
 void EmbossAvx2(uint8_t* out, const uint8_t* in, int count, int depth) {
-    // Two reductions that leave every result as it is, so that the relief
-    // fits 16 bits: a step t != 0 moves at least 255 levels from 128 at
-    // |depth| >= 255, saturating like 256 does; and |t| > 128 saturates at any
-    // depth != 0, like 128 does, on the same side.
-    const int factor = depth < -255 ? -255 : (depth > 255 ? 255 : depth);
+    // A depth beyond +-128 gives the bytes +-128 gives: any step t != 0 then
+    // moves at least 128 levels from 128, which saturates either way. So
+    // limited, |t * depth| <= 255 * 128 fits 16 bits.
+    const int factor = depth < -128 ? -128 : (depth > 128 ? 128 : depth);
     const __m256i depths = _mm256_set1_epi16(static_cast<int16_t>(factor));
     const __m256i third = _mm256_set1_epi16(21846);
-    const __m256i largest = _mm256_set1_epi16(128);
-    const __m256i smallest = _mm256_set1_epi16(-128);
     const __m256i middle = _mm256_set1_epi16(128);
     const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     int i = 0;
@@ -40,9 +37,10 @@ void EmbossAvx2(uint8_t* out, const uint8_t* in, int count, int depth) {
             _mm256_sub_epi16(ChannelSums(hereA, hereB), ChannelSums(Load(p + 4), Load(p + 36)));
         // Truncating division by 3: floor(m / 3) = (m * 21846) >> 16 for every
         // m = |step| up to 765, then the sign of the step.
-        __m256i t = _mm256_sign_epi16(_mm256_mulhi_epu16(_mm256_abs_epi16(step), third), step);
-        t = _mm256_min_epi16(_mm256_max_epi16(t, smallest), largest);
-        // |t * factor| <= 128 * 255; the unsigned pack clamps to 0 .. 255.
+        const __m256i t =
+            _mm256_sign_epi16(_mm256_mulhi_epu16(_mm256_abs_epi16(step), third), step);
+        // The saturating add keeps 128 + t * factor in order; the unsigned
+        // pack clamps it to 0 .. 255.
         const __m256i v = _mm256_adds_epi16(_mm256_mullo_epi16(t, depths), middle);
         const __m256i levels = _mm256_packus_epi16(v, v);
         // Each level over the four bytes of its pixel, in the order of memory

@@ -1,6 +1,6 @@
-// The mosaic kernels at the AVX2 level: block sums with the pixel pairs of
-// four pixels arranged by one byte shuffle and summed by 16-bit multiply-adds,
-// a pair in each 128-bit half; block colours by one four-lane double division.
+// The mosaic kernels at the AVX2 level: block sums with pixel pairs arranged
+// by byte shuffles and summed by 16-bit multiply-adds; block colours by one
+// four-lane double division.
 #include <immintrin.h>
 
 #include "filters/effects/MosaicPixelLoads.h"
@@ -23,7 +23,31 @@ __m256i QuadSums(__m128i pixels) {
     return _mm256_madd_epi16(lanes, weights);
 }
 
+// The sums of eight pixels, those of each four in their 128-bit half (as two
+// pairs side by side, for the caller to add up). Byte shuffles lay out each
+// pair's colours as 16-bit words with 1 in place of the alphas, b0 b1 g0 g1
+// r0 r1 1 1, and its alphas as the weights, a0 a1 a0 a1 a0 a1 a0 a1.
+__m256i OctetSums(__m256i pixels) {
+    const __m256i firstColours = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, -1, -1, -1, -1));
+    const __m256i secondColours = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, -1, -1, -1, -1));
+    const __m256i firstAlphas = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(3, -1, 7, -1, 3, -1, 7, -1, 3, -1, 7, -1, 3, -1, 7, -1));
+    const __m256i secondAlphas = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(11, -1, 15, -1, 11, -1, 15, -1, 11, -1, 15, -1, 11, -1, 15, -1));
+    const __m256i ones = _mm256_broadcastsi128_si256(_mm_setr_epi32(0, 0, 0, 0x00010001));
+    const __m256i first =
+        _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(pixels, firstColours), ones),
+                          _mm256_shuffle_epi8(pixels, firstAlphas));
+    const __m256i second =
+        _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(pixels, secondColours), ones),
+                          _mm256_shuffle_epi8(pixels, secondAlphas));
+    return _mm256_add_epi32(first, second);
+}
+
 __m128i Load4(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+__m256i Load8(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
 }  // namespace
 
@@ -40,8 +64,7 @@ void BandSumsAvx2(uint32_t* sums, const uint8_t* first, ptrdiff_t step, int rows
             for (int k = 0; k < rows; ++k) {
                 const uint8_t* p = column + k * step;
                 ReadAhead(p);
-                total = _mm256_add_epi32(
-                    total, _mm256_add_epi32(QuadSums(Load4(p)), QuadSums(Load4(p + 16))));
+                total = _mm256_add_epi32(total, OctetSums(Load8(p)));
             }
         }
         if (octets < quads) {
