@@ -37,12 +37,13 @@ void Memcpy(benchmark::State& state) {
     }
 }
 
-void Request(benchmark::State& state, int id, std::initializer_list<std::pair<int, int>> values) {
+void Request(benchmark::State& state, int id, std::initializer_list<std::pair<int, int>> values,
+             int bits = 32) {
     FilterRequest request{};
     request.id = id;
     for (const auto& v : values) request.value[v.first] = v.second;
     DibImage source;
-    source.CopyFrom(Picture(static_cast<int>(state.range(0)), 32));
+    source.CopyFrom(Picture(static_cast<int>(state.range(0)), bits));
     DibImage destination;
     destination.CopyFrom(source);
     for (auto _ : state) {
@@ -63,6 +64,9 @@ void BM_Emboss(benchmark::State& s) { Request(s, 305, {{0, 3}}); }
 void BM_Mosaic(benchmark::State& s) { Request(s, 307, {{0, 8}}); }
 void BM_OilPaint(benchmark::State& s) { Request(s, 308, {{0, 3}}); }
 void BM_GaussBlur(benchmark::State& s) { Request(s, 3, {{0, static_cast<int>(s.range(1))}}); }
+void BM_GaussBlurRgb(benchmark::State& s) {
+    Request(s, 3, {{0, static_cast<int>(s.range(1))}}, 24);
+}
 void BM_MotionBlur(benchmark::State& s) { Request(s, 2, {{0, 20}, {3, 0}}); }
 void BM_ZoomBlur(benchmark::State& s) { Request(s, 1, {{0, 20}}); }
 void BM_DropShadow(benchmark::State& s) {
@@ -83,6 +87,7 @@ KELTO_ROW(BM_HueSaturation, 4096);
 KELTO_ROW(BM_Emboss, 2048);
 KELTO_ROW(BM_Mosaic, 2048);
 KELTO_ROW(BM_OilPaint, 1024);
+BENCHMARK(BM_GaussBlurRgb)->Args({2048, 5})->Args({2048, 61})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GaussBlur)
     ->Args({2048, 5})
     ->Args({2048, 21})

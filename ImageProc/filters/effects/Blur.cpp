@@ -13,6 +13,7 @@
 #include "filters/engine/EffectTable.h"
 #include "image/CheckedSize.h"
 #include "image/KernelLevel.h"
+#include "image/RowConversion.h"
 #include "image/StableSource.h"
 
 namespace kelto {
@@ -318,10 +319,13 @@ int AlphaBoxBlurClipped(const DibImage& picture, DibImage& output, int64_t offse
         const uint64_t cols = static_cast<uint64_t>(std::min<int64_t>(window, picture.Width()));
         const uint64_t rows = static_cast<uint64_t>(std::min<int64_t>(window, picture.Height()));
         const box_rows::BlurFn fast = kBlurKernels.Get();
-        if (fast && source->BitCount() == 32 && cols * rows <= kMaxPixelsForFastBlur &&
-            window <= kMaxWindowForFastBlur) {
+        if (fast && cols * rows <= kMaxPixelsForFastBlur && window <= kMaxWindowForFastBlur) {
             const size_t words = static_cast<size_t>(source->Width()) * 4 + 4;
             std::vector<uint32_t> columns(words), prefix(words);
+            // A 24-bit picture's rows are widened on the way in, alpha 255:
+            // the sums of the loops, which count its pixels as opaque.
+            const bool rgb = source->BitCount() == 24;
+            std::vector<uint32_t> wide(rgb ? static_cast<size_t>(source->Width()) * 2 : 0);
             const int ph = source->Height(), oh = output.Height();
             const box_rows::BlurRows plan{source->Bits() + int64_t{ph - 1} * source->Pitch(),
                                           source->RowStep(),
@@ -336,7 +340,9 @@ int AlphaBoxBlurClipped(const DibImage& picture, DibImage& output, int64_t offse
                                           offsetY,
                                           window,
                                           columns.data(),
-                                          prefix.data()};
+                                          prefix.data(),
+                                          rgb ? SelectRowToColours(24) : nullptr,
+                                          wide.data()};
             fast(plan);
             return 1;
         }

@@ -1,5 +1,5 @@
-// The box blur at the AVX2 level, for 32-bit pictures whose window sums stay
-// below 2^24 (BoxBlurRows.h); the sums are exact, so the order in which rows
+// The box blur at the AVX2 level, for pictures whose window sums stay below
+// 2^24 (BoxBlurRows.h); the sums are exact, so the order in which rows
 // enter and leave them does not matter. Column sums are kept four words a
 // column (blue, green and red weighted by alpha, then alpha), so that one
 // vector adds a pixel; the walk that moves them to the next output row also
@@ -202,7 +202,15 @@ void WriteRow(uint8_t* out, int bytesPerPixel, const RowPlan& plan) {
 
 void BlurAvx2(const BlurRows& b) {
     const int pw = b.pictureWidth, ph = b.pictureHeight;
-    auto pictureRow = [&](int64_t y) { return b.picture + y * b.pictureStep; };
+    // Entering rows are widened into the first wide row, leaving ones into
+    // the second.
+    auto pictureRow = [&](int64_t y, int slot) {
+        const uint8_t* row = b.picture + y * b.pictureStep;
+        if (!b.widen) return row;
+        uint32_t* wide = b.wide + static_cast<ptrdiff_t>(slot) * pw;
+        b.widen(row, 0, pw, nullptr, wide);
+        return reinterpret_cast<const uint8_t*>(wide);
+    };
     const RowPlan plan{b.prefix, b.offsetX, b.window, pw, b.outputWidth,
                        _mm256_set1_epi32(static_cast<int32_t>(b.window * b.window))};
     // The largest window sum, 255 * 255 for each picture pixel the window
@@ -219,17 +227,17 @@ void BlurAvx2(const BlurRows& b) {
     const int64_t firstEnd = Clamp(last - b.offsetY + b.window, ph);
     const int64_t firstBegin = Clamp(last - b.offsetY, ph);
     for (int64_t y = firstBegin; y + 1 < firstEnd; ++y)
-        MoveColumns<true, false>(pictureRow(y), nullptr, pw, b.columns, b.prefix);
+        MoveColumns<true, false>(pictureRow(y, 0), nullptr, pw, b.columns, b.prefix);
 
     for (int64_t y = last; y >= 0; --y) {
         const uint8_t* come = nullptr;
         const uint8_t* gone = nullptr;
         if (y < last) {
             const int64_t leaving = y - b.offsetY + b.window, entering = y - b.offsetY;
-            if (leaving >= 0 && leaving < ph) gone = pictureRow(leaving);
-            if (entering >= 0 && entering < ph) come = pictureRow(entering);
+            if (leaving >= 0 && leaving < ph) gone = pictureRow(leaving, 1);
+            if (entering >= 0 && entering < ph) come = pictureRow(entering, 0);
         } else if (firstBegin < firstEnd) {
-            come = pictureRow(firstEnd - 1);
+            come = pictureRow(firstEnd - 1, 0);
         }
         MoveColumns(come, gone, pw, b.columns, b.prefix);
         uint8_t* out = b.output + y * b.outputStep;
