@@ -16,11 +16,12 @@ struct ShadowPlan {
     int64_t window;
     int64_t blurredWidth, blurredHeight;
     // The mask: the blurred image resized bilinearly to maskWidth x maskHeight
-    // (both at least 2), whose alpha scaled by opacity (0 .. 100) is laid at
-    // (maskX, maskY), a scaled level of 0 clearing the pixel.
+    // (the resize refuses a side below 2, and such a mask keeps level 0),
+    // whose alpha scaled by opacity (0 .. 100) is laid at (maskX, maskY), a
+    // scaled level of 0 clearing the pixel.
     int maskWidth, maskHeight, maskX, maskY;
     int opacity;
-    uint32_t fill;         // every other pixel (blue, green, red; alpha 0)
+    uint32_t fill;           // every other pixel (blue, green, red; alpha 0)
     int pictureX, pictureY;  // where the picture is merged over, at 100 / 100
 };
 

@@ -1,7 +1,7 @@
 // The zoom blur of 32-bit pictures at the AVX2 level (ZoomRows.h): blocks of
-// eight output pixels, each block's samples gathered one sample index at a
-// time and summed in registers, then divided exactly. The sums are those of
-// the plain loops, so the bytes are too.
+// eight output pixels, a row's blocks in chunks, each chunk's samples fetched
+// and summed one pair of sample indices at a time along it, then divided
+// exactly. The sums are those of the plain loops, so the bytes are too.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -50,8 +50,8 @@ struct BlockSums {
 // floor(n / d) in each word, for n below 2^31 and d in 1 .. 2^24 - 1 (words
 // whose divisor is 0 get some value). Both convert to single precision within
 // one rounding (d exactly), so the estimate is within 2^-23 of n / d relatively
-// and its truncation, for quotients up to 255, the quotient or one off; the remainder
-// n - q d says which.
+// and its truncation, for quotients up to 255, the quotient or one off; the
+// remainder n - q d says which.
 __m256i ExactQuotients(__m256i n, __m256i d) {
     const __m256 estimate = _mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d));
     __m256i q = _mm256_cvttps_epi32(estimate);
