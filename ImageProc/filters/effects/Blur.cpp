@@ -27,7 +27,7 @@ using blur_destination::PrepareDestination;
 using blur_destination::kMaxProductsIn32;
 
 // No plain member: at the plain level the row loops below run.
-const KernelSet<box_rows::BlurFn> kBlurKernels{nullptr, nullptr,
+const KernelSet<box_rows::BlurFn> kBlurKernels{nullptr, KELTO_SSE2_KERNEL(box_rows::BlurSse2),
                                                 KELTO_AVX2_KERNEL(box_rows::BlurAvx2)};
 
 // The 32-bit kernels of the whole blur need alpha sums and the window's area

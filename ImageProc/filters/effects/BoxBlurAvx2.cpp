@@ -8,7 +8,7 @@
 // precision and made exact by its remainder.
 #include <immintrin.h>
 
-#include "filters/effects/BoxBlurRows.h"
+#include "filters/effects/BoxBlurWalk.h"
 
 namespace kelto {
 namespace box_rows {
@@ -34,10 +34,7 @@ __m128i WeightedPixel(const uint8_t* p) {
 
 constexpr int kPrefetchAhead = 2048;  // bytes
 
-// Moves the column sums by a picture row in (entering, when not null) and
-// another out (leaving, when not null), and writes prefix[c] = the sum of
-// columns [0, c) for c = 0 .. width, modulo 2^32: every difference the rows
-// take of them is a true sum below 2^32.
+// A MoveFn (BoxBlurWalk.h) for rows entering and leaving as Enter and Leave say.
 template <bool Enter, bool Leave>
 void MoveColumns(const uint8_t* entering, const uint8_t* leaving, int width, uint32_t* sums,
                  uint32_t* prefix) {
@@ -77,18 +74,6 @@ void MoveColumns(const uint8_t* entering, const uint8_t* leaving, int width, uin
     }
 }
 
-void MoveColumns(const uint8_t* entering, const uint8_t* leaving, int width, uint32_t* sums,
-                 uint32_t* prefix) {
-    if (entering && leaving)
-        MoveColumns<true, true>(entering, leaving, width, sums, prefix);
-    else if (entering)
-        MoveColumns<true, false>(entering, nullptr, width, sums, prefix);
-    else if (leaving)
-        MoveColumns<false, true>(nullptr, leaving, width, sums, prefix);
-    else
-        MoveColumns<false, false>(nullptr, nullptr, width, sums, prefix);
-}
-
 // Words as single-precision values within one rounding: below 2^31 (Narrow)
 // they convert as they are, above it the top bit goes in apart.
 template <bool Narrow>
@@ -118,17 +103,6 @@ __m256i Means(__m256i sums, __m256i area) {
     q = _mm256_sub_epi32(q,
                          _mm256_cmpgt_epi32(rest, _mm256_sub_epi32(divisors, _mm256_set1_epi32(1))));
     return _mm256_andnot_si256(_mm256_cmpeq_epi32(divisors, zero), q);
-}
-
-int64_t Clamp(int64_t v, int64_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
-
-// The window sums of one output pixel: prefix[hi] - prefix[lo], four words.
-__m128i WindowAt(const uint32_t* prefix, int64_t x, int64_t offsetX, int64_t window, int64_t pw) {
-    const int64_t lo = Clamp(x - offsetX, pw);
-    const int64_t hi = Clamp(x - offsetX + window, pw);
-    const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix + 4 * hi));
-    const __m128i bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix + 4 * lo));
-    return _mm_sub_epi32(top, bottom);
 }
 
 // What one output row needs of the picture row's prefix sums.
@@ -202,50 +176,20 @@ void WriteRow(uint8_t* out, int bytesPerPixel, const RowPlan& plan) {
 
 void BlurAvx2(const BlurRows& b) {
     const int pw = b.pictureWidth, ph = b.pictureHeight;
-    // Entering rows are widened into the first wide row, leaving ones into
-    // the second.
-    auto pictureRow = [&](int64_t y, int slot) {
-        const uint8_t* row = b.picture + y * b.pictureStep;
-        if (!b.widen) return row;
-        uint32_t* wide = b.wide + static_cast<ptrdiff_t>(slot) * pw;
-        b.widen(row, 0, pw, nullptr, wide);
-        return reinterpret_cast<const uint8_t*>(wide);
-    };
     const RowPlan plan{b.prefix, b.offsetX, b.window, pw, b.outputWidth,
                        _mm256_set1_epi32(static_cast<int32_t>(b.window * b.window))};
     // The largest window sum, 255 * 255 for each picture pixel the window
     // holds, decides whether the sums convert as signed words.
     const int64_t cols = b.window < pw ? b.window : pw, rows = b.window < ph ? b.window : ph;
     const bool narrow = cols * rows * 255 * 255 <= INT32_MAX;
-
-    // Output rows from the bottom up, so that picture and output rows are
-    // walked in the order of memory (rows are stored bottom-up); the window of
-    // output row y covers picture rows [y - offsetY, y - offsetY + window).
-    // The rows of the first window but one enter ahead, the last with the
-    // first output row.
-    const int64_t last = b.outputHeight - 1;
-    const int64_t firstEnd = Clamp(last - b.offsetY + b.window, ph);
-    const int64_t firstBegin = Clamp(last - b.offsetY, ph);
-    for (int64_t y = firstBegin; y + 1 < firstEnd; ++y)
-        MoveColumns<true, false>(pictureRow(y, 0), nullptr, pw, b.columns, b.prefix);
-
-    for (int64_t y = last; y >= 0; --y) {
-        const uint8_t* come = nullptr;
-        const uint8_t* gone = nullptr;
-        if (y < last) {
-            const int64_t leaving = y - b.offsetY + b.window, entering = y - b.offsetY;
-            if (leaving >= 0 && leaving < ph) gone = pictureRow(leaving, 1);
-            if (entering >= 0 && entering < ph) come = pictureRow(entering, 0);
-        } else if (firstBegin < firstEnd) {
-            come = pictureRow(firstEnd - 1, 0);
-        }
-        MoveColumns(come, gone, pw, b.columns, b.prefix);
-        uint8_t* out = b.output + y * b.outputStep;
+    const ColumnMoves moves{MoveColumns<false, false>, MoveColumns<false, true>,
+                            MoveColumns<true, false>, MoveColumns<true, true>};
+    WalkRows(b, moves, [&](uint8_t* out) {
         if (narrow)
             WriteRow<true>(out, b.outputBytesPerPixel, plan);
         else
             WriteRow<false>(out, b.outputBytesPerPixel, plan);
-    }
+    });
 }
 
 }  // namespace box_rows

@@ -37,6 +37,7 @@ struct BlurRows {
 
 using BlurFn = void (*)(const BlurRows& rows);
 
+void BlurSse2(const BlurRows& rows);
 void BlurAvx2(const BlurRows& rows);
 
 }  // namespace box_rows
