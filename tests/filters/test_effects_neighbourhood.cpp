@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FilterTestImages.h"
+#include "KernelLevels.h"
 #include "TestImages.h"
 #include "filters/effects/DropShadow.h"
 #include "filters/effects/Neighbourhood.h"
@@ -240,6 +241,51 @@ TEST(OilPaint, SlidingCountsChooseWhatTheDirectVisitChooses) {
         ExpectSameBytes(RunRows<FCPixelOilPaint>(source.get(), c.radius).get(), expected.get());
         ExpectSameBytes(RunVirtual<FCPixelOilPaint>(source.get(), c.radius).get(),
                         expected.get());
+    }
+}
+
+// Every kernel level, the plain loops first, against the direct visit: random
+// pictures of both depths with many grey levels or few (ties everywhere),
+// widths on either side of the eight bytes a small window reads from each
+// row, over the whole picture and over a sub-rectangle, whose pixels outside
+// must stay as they were.
+TEST(OilPaint, EveryKernelLevelChoosesWhatTheDirectVisitChooses) {
+    std::vector<kelto::KernelLevel> levels{kelto::KernelLevel::Plain};
+    for (kelto::KernelLevel level : FastKernelLevels()) levels.push_back(level);
+    uint32_t seed = 120;
+    for (const int radius : {1, 2, 3, 4, 8}) {
+        for (const int bits : {24, 32}) {
+            for (const int width : {1, 2, 6, 9, 13, 23, 101}) {
+                for (const int colours : {3, 0}) {  // 0: every pixel random
+                    const int height = 7;
+                    ImagePtr source = colours ? FewColourImage(width, height, bits, colours, seed)
+                                              : RandomImage(width, height, bits, seed);
+                    ++seed;
+                    const ImagePtr whole = ReferenceOilPaint(source.get(), radius);
+                    const RECT part{width / 3, 2, width - width / 4, 6};
+                    ImagePtr inPart = CloneImage(source.get());
+                    for (int y = part.top; y < part.bottom; ++y)
+                        for (int x = part.left; x < part.right; ++x)
+                            std::copy_n(PixelAt(whole.get(), x, y), bits / 8,
+                                        PixelAt(inPart.get(), x, y));
+                    for (const kelto::KernelLevel level : levels) {
+                        SCOPED_TRACE(testing::Message()
+                                     << width << "x" << height << "@" << bits << " colours "
+                                     << colours << " radius " << radius << ", "
+                                     << KernelLevelName(level));
+                        ASSERT_EQ(kelto::UseKernelLevel(level), level);
+                        ExpectSameBytes(RunRows<FCPixelOilPaint>(source.get(), radius).get(),
+                                        whole.get());
+                        ImagePtr image = CloneImage(source.get());
+                        FCPixelOilPaint filter(radius);
+                        filter.region.reset(new RECT(part));
+                        kelto::RunPixelFilterAs(*image, filter);
+                        ExpectSameBytes(image.get(), inPart.get());
+                    }
+                    kelto::UseKernelLevel(kelto::BestKernelLevel());
+                }
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "filters/effects/DropShadow.h"
 #include "filters/effects/EmbossRows.h"
+#include "filters/effects/GreyWindowCounts.h"
 #include "image/CheckedSize.h"
 #include "image/KernelLevel.h"
 
@@ -223,151 +224,6 @@ void FCPixelMosaic::ApplyToRow(DibImage& image, int y, int left, int right, uint
 
 // -------------------------------------------------------------- oil paint
 
-// Grey-level counts of the window as it slides across the enlarged grey copy,
-// right along one row, down one step, left along the next. The winner of the
-// direct visit is the level that first reaches the largest count M; that level
-// ends with exactly M, so the pixel where it reached M is its last occurrence.
-// Hence the winner is the level with M whose last pixel comes first: walking
-// the window backwards meets each such level at its last pixel, and the one
-// met last wins, at that pixel. The walk stops there, which for a unique
-// level is at its last pixel.
-class FCPixelOilPaint::SlidingHistogram {
-public:
-    SlidingHistogram(const DibImage& grey, int window) : window_(window) {
-        rows_.resize(static_cast<size_t>(grey.Height()));
-        for (int y = 0; y < grey.Height(); ++y) rows_[static_cast<size_t>(y)] = grey.Row(y);
-        const int64_t cells = int64_t{window} * window;
-        // Counts of counts make the largest count O(1) to keep; for windows
-        // too large for that table the 256 counts are searched instead.
-        if (cells < kMaxTrackedCount) levelsWithCount_.resize(static_cast<size_t>(cells) + 1);
-    }
-
-    bool valid = false;
-    int x = 0, y = 0;  // top-left of the window in the enlarged copies
-
-    void Rebuild(int left, int top) {
-        std::fill(std::begin(counts_), std::end(counts_), 0);
-        std::fill(levelsWithCount_.begin(), levelsWithCount_.end(), 0);
-        if (!levelsWithCount_.empty()) levelsWithCount_[0] = 256;
-        maxCount_ = 0;
-        x = left;
-        y = top;
-        for (int j = 0; j < window_; ++j) {
-            const uint8_t* r = rows_[static_cast<size_t>(top + j)] + left;
-            for (int i = 0; i < window_; ++i) Add(r[i]);
-        }
-        valid = true;
-    }
-    void MoveRight() {
-        ReplaceColumn(x, x + window_);
-        ++x;
-    }
-    void MoveLeft() {
-        ReplaceColumn(x + window_ - 1, x - 1);
-        --x;
-    }
-    void MoveDown() {
-        const uint8_t* leaving = rows_[static_cast<size_t>(y)] + x;
-        const uint8_t* entering = rows_[static_cast<size_t>(y + window_)] + x;
-        CountUpdate update = Update();
-        for (int i = 0; i < window_; ++i) update.Replace(leaving[i], entering[i]);
-        maxCount_ = update.best;
-        ++y;
-    }
-
-    // Column and row of the chosen pixel in the enlarged copies.
-    void Choose(int* column, int* row) {
-        int best = maxCount_, tied = 0;
-        if (levelsWithCount_.empty()) {
-            best = *std::max_element(std::begin(counts_), std::end(counts_));
-            tied = static_cast<int>(std::count(std::begin(counts_), std::end(counts_), best));
-        } else {
-            tied = levelsWithCount_[static_cast<size_t>(best)];
-        }
-        // Each tied level is met at its last pixel first when walking the
-        // window backwards; the winner is the tied level met last.
-        if (best == 1) {  // every level is tied: the first pixel wins
-            *column = x;
-            *row = y;
-            return;
-        }
-        if (++generation_ == 0) {  // stamps wrapped: forget them all
-            std::fill(std::begin(stamp_), std::end(stamp_), 0u);
-            generation_ = 1;
-        }
-        for (int j = window_ - 1; j >= 0; --j) {
-            const uint8_t* r = rows_[static_cast<size_t>(y + j)] + x;
-            for (int i = window_ - 1; i >= 0; --i) {
-                const uint8_t level = r[i];
-                if (counts_[level] != best || stamp_[level] == generation_) continue;
-                stamp_[level] = generation_;
-                if (--tied == 0) {
-                    *column = x + i;
-                    *row = y + j;
-                    return;
-                }
-            }
-        }
-        *column = x;  // not reached: every tied level lies in the window
-        *row = y;
-    }
-
-private:
-    static constexpr int64_t kMaxTrackedCount = int64_t{1} << 20;
-
-    // The tables as one update loop sees them, held in locals so that stores
-    // into the counts are not taken to change the largest count.
-    struct CountUpdate {
-        int* __restrict count;
-        int* __restrict levelsWithCount;
-        int best;
-        // Without branches on the levels, which are as good as random: when
-        // the two levels are equal every change cancels out.
-        void Replace(uint8_t leaving, uint8_t entering) {
-            const int left = count[leaving]--;
-            const int arrived = ++count[entering];
-            if (!levelsWithCount) {
-                best = arrived > best ? arrived : best;
-                return;
-            }
-            --levelsWithCount[left];
-            ++levelsWithCount[left - 1];
-            --levelsWithCount[arrived - 1];
-            ++levelsWithCount[arrived];
-            const int lowered = left == best && levelsWithCount[left] == 0 ? best - 1 : best;
-            best = arrived > best ? arrived : lowered;
-        }
-    };
-    CountUpdate Update() {
-        return {counts_, levelsWithCount_.empty() ? nullptr : levelsWithCount_.data(), maxCount_};
-    }
-
-    void Add(uint8_t level) {
-        const int c = ++counts_[level];
-        if (!levelsWithCount_.empty()) {
-            --levelsWithCount_[static_cast<size_t>(c - 1)];
-            ++levelsWithCount_[static_cast<size_t>(c)];
-        }
-        if (c > maxCount_) maxCount_ = c;
-    }
-    void ReplaceColumn(int leavingColumn, int enteringColumn) {
-        CountUpdate update = Update();
-        for (int j = 0; j < window_; ++j) {
-            const uint8_t* r = rows_[static_cast<size_t>(y + j)];
-            update.Replace(r[leavingColumn], r[enteringColumn]);
-        }
-        maxCount_ = update.best;
-    }
-
-    int window_;
-    std::vector<const uint8_t*> rows_;
-    int counts_[256] = {};
-    std::vector<int> levelsWithCount_;
-    int maxCount_ = 0;
-    uint32_t stamp_[256] = {};
-    uint32_t generation_ = 0;
-};
-
 FCPixelOilPaint::FCPixelOilPaint(int radius) : radius(radius) {}
 
 bool FCPixelOilPaint::WorkFits(int width, int height, int bitCount, int radiusValue) {
@@ -407,7 +263,12 @@ void FCPixelOilPaint::BeginPass(DibImage& image, RECT&) {
             greyCopy.reset();
             return;
         }
-        histogram_.reset(new SlidingHistogram(*greyCopy, window));
+        // Counts for any window they can hold; a larger one is visited
+        // directly, at the cost WorkFits has bounded.
+        if (window <= GreyWindowCounts::kMaxWindow) {
+            histogram_.reset(new GreyWindowCounts(*greyCopy, window));
+            if (histogram_->ChoosesRows()) chosen_.assign(static_cast<size_t>(image.Width()), 0);
+        }
     } catch (const std::bad_alloc&) {
         failed_ = true;
         greyCopy.reset();
@@ -417,9 +278,10 @@ void FCPixelOilPaint::BeginPass(DibImage& image, RECT&) {
 void FCPixelOilPaint::EndPass(DibImage&) {
     greyCopy.reset();
     histogram_.reset();
+    chosen_ = std::vector<uint8_t>();
 }
 
-bool FCPixelOilPaint::Ready() const { return !failed_ && greyCopy && histogram_; }
+bool FCPixelOilPaint::Ready() const { return !failed_ && greyCopy; }
 
 const uint8_t* FCPixelOilPaint::ChooseDirect(int x, int y) const {
     int counts[256] = {};
@@ -450,7 +312,24 @@ void FCPixelOilPaint::ApplyToPixel(DibImage&, int x, int y, uint8_t* pixel) {
 
 void FCPixelOilPaint::ApplyToRow(DibImage&, int y, int left, int right, uint8_t* row, int step) {
     if (!Ready() || left >= right) return;
-    SlidingHistogram& h = *histogram_;
+    if (!histogram_) {
+        for (int x = left; x < right; ++x, row += step) CopyColour(ChooseDirect(x, y), row);
+        return;
+    }
+    GreyWindowCounts& h = *histogram_;
+    if (h.ChoosesRows()) {
+        const int count = right - left;
+        h.ChooseRow(y, left, count, chosen_.data());
+        const ptrdiff_t sourceStep = sourceCopy->BitCount() / 8;
+        const uint8_t* sourceRows[8];
+        for (int j = 0; j < 8; ++j)
+            sourceRows[j] = sourceCopy->PixelAddress(left, y + std::min(j, window - 1));
+        for (int k = 0; k < count; ++k, row += step) {
+            const uint8_t pixel = chosen_[static_cast<size_t>(k)];
+            CopyColour(sourceRows[pixel >> 3] + (k + (pixel & 7)) * sourceStep, row);
+        }
+        return;
+    }
     const int last = right - 1;
     int x = left, direction = 1;
     if (h.valid && h.y == y - 1 && (h.x == left || h.x == last)) {

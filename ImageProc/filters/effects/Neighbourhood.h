@@ -10,6 +10,8 @@
 
 namespace kelto {
 
+class GreyWindowCounts;
+
 // Grey relief from the brightness step to the right-hand neighbour, which the
 // visiting order leaves unwritten until after this pixel.
 class FCPixelEmboss final : public FCSinglePixelProcessBase {
@@ -77,7 +79,6 @@ public:
     std::unique_ptr<FCObjImage> greyCopy;
 
 private:
-    class SlidingHistogram;
     bool Ready() const;
     // The chosen pixel of the window whose top-left pixel is (x, y) in the
     // enlarged copies, found by visiting the window directly.
@@ -85,7 +86,8 @@ private:
     void CopyColour(const uint8_t* chosen, uint8_t* pixel) const;
 
     bool failed_ = false;
-    std::unique_ptr<SlidingHistogram> histogram_;
+    std::unique_ptr<GreyWindowCounts> histogram_;
+    std::vector<uint8_t> chosen_;  // a row's chosen pixels, for small windows
 };
 
 // Each pixel copies a random pixel at most half a spread away, read from the
