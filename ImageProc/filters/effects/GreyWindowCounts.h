@@ -51,7 +51,7 @@ private:
     oil_paint_rows::LargestFn largest_;
     oil_paint_rows::FirstLastFn firstLast_;
     oil_paint_rows::SmallRowFn smallRow_;
-    alignas(16) uint16_t counts_[256] = {};
+    uint16_t counts_[256] = {};
 };
 
 }  // namespace kelto

@@ -13,7 +13,7 @@ namespace oil_paint_rows {
 constexpr int kLevelWords = 8;
 
 // The largest of the 256 counts (each below 32768, some above 0); tied gets
-// the levels with that count. counts is aligned to 16 bytes.
+// the levels with that count.
 using LargestFn = int (*)(const uint16_t* counts, uint32_t* tied);
 
 int LargestPlain(const uint16_t* counts, uint32_t* tied);

@@ -95,16 +95,16 @@ void ChooseSmallRowSse2(const uint8_t* const* rows, int left, int count, int siz
 int LargestSse2(const uint16_t* counts, uint32_t* tied) {
     // Counts stay below 32768, so signed 16-bit lanes order them.
     const __m128i* c = reinterpret_cast<const __m128i*>(counts);
-    __m128i m = _mm_load_si128(c);
-    for (int k = 1; k < 32; ++k) m = _mm_max_epi16(m, _mm_load_si128(c + k));
+    __m128i m = _mm_loadu_si128(c);
+    for (int k = 1; k < 32; ++k) m = _mm_max_epi16(m, _mm_loadu_si128(c + k));
     m = _mm_max_epi16(m, _mm_shuffle_epi32(m, 0x4E));
     m = _mm_max_epi16(m, _mm_shuffle_epi32(m, 0xB1));
     m = _mm_max_epi16(m, _mm_shufflelo_epi16(m, 0xB1));
     const int best = _mm_extract_epi16(m, 0);
     const __m128i b = _mm_set1_epi16(static_cast<int16_t>(best));
     for (int k = 0; k < 16; ++k) {
-        const __m128i low = _mm_cmpeq_epi16(_mm_load_si128(c + 2 * k), b);
-        const __m128i high = _mm_cmpeq_epi16(_mm_load_si128(c + 2 * k + 1), b);
+        const __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(c + 2 * k), b);
+        const __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(c + 2 * k + 1), b);
         const uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
         if (k % 2 == 0)
             tied[k / 2] = bits;
