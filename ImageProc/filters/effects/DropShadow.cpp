@@ -99,22 +99,38 @@ int AlphaToGray24(const DibImage* source, DibImage* target) {
     return 1;
 }
 
+namespace {
+
+template <int Step>
+void GreyRow(const uint8_t* in, uint8_t* out, int width) {
+    for (int x = 0; x < width; ++x, in += Step)
+        out[x] = static_cast<uint8_t>((in[0] + in[1] + in[2]) / 3);
+}
+
+}  // namespace
+
+int GreyLevelsInto(const DibImage& picture, DibImage* grey) {
+    if (!grey || grey == &picture || !picture.HasPixels()) return 0;
+    const int bitCount = picture.BitCount();
+    if (bitCount != 24 && bitCount != 32) return 0;
+    const int width = picture.Width(), height = picture.Height();
+    if (!grey->SetContent(width, height, 8)) return 0;
+    for (int y = 0; y < height; ++y) {
+        if (bitCount == 32)
+            GreyRow<4>(picture.Row(y), grey->Row(y), width);
+        else
+            GreyRow<3>(picture.Row(y), grey->Row(y), width);
+    }
+    return 1;
+}
+
 int ConvertToGray8(DibImage* image) {
     if (!image || !image->HasPixels()) return 0;
     const int bitCount = image->BitCount();
     if (bitCount != 24 && bitCount != 32) return 0;
     std::unique_ptr<DibImage> copy = NewImage();
     if (!copy || !copy->CopyFrom(*image)) return 0;
-    const int width = image->Width(), height = image->Height();
-    if (!image->SetContent(width, height, 8)) return 0;
-    const int step = bitCount / 8;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* in = copy->Row(y);
-        uint8_t* out = image->Row(y);
-        for (int x = 0; x < width; ++x, in += step)
-            out[x] = static_cast<uint8_t>((in[0] + in[1] + in[2]) / 3);
-    }
-    return 1;
+    return GreyLevelsInto(*copy, image);
 }
 
 int ApplyMaskAlpha(DibImage* destination, const DibImage* mask, int x, int y, int width,

@@ -49,6 +49,11 @@ int AlphaToGray24(const DibImage* source, DibImage* target);
 // / 3. 0, unchanged, for a missing image or any other depth.
 int ConvertToGray8(DibImage* image);
 
+// Makes grey, another image than picture, an 8-bit image of picture's size
+// holding the levels ConvertToGray8 would give picture. 0, grey unchanged,
+// for any other depth of picture; 0 where grey's shape cannot be allocated.
+int GreyLevelsInto(const DibImage& picture, DibImage* grey);
+
 // Sets the alpha of a rectangle of a 32-bit destination from an 8-bit mask,
 // scaled by percent (low 8 bits kept); a scaled level of 0 clears the pixel.
 // Width or height -1 means the mask's. 0 for missing or unsuitable images or a

@@ -250,15 +250,17 @@ void FCPixelOilPaint::BeginPass(DibImage& image, RECT&) {
         return;
     }
     window = 2 * radius + 1;
-    KeepSourceCopy(&image);
-    if (!sourceCopy || !sourceCopy->HasPixels() ||
-        !sourceCopy->ExpandWithMargins(true, radius, radius, radius, radius)) {
+    // The enlarged source copy straight from the image and the grey copy
+    // straight from that: the bytes that copying and then converting give.
+    sourceCopy.reset();
+    sourceCopy.reset(new (std::nothrow) FCObjImage());
+    if (!sourceCopy || !sourceCopy->ExpandFrom(image, true, radius, radius, radius, radius)) {
         failed_ = true;
         return;
     }
     try {
-        greyCopy.reset(new FCObjImage(static_cast<const DibImage&>(*sourceCopy)));
-        if (!greyCopy->HasPixels() || !ConvertToGray8(greyCopy.get())) {
+        greyCopy.reset(new FCObjImage());
+        if (!GreyLevelsInto(*sourceCopy, greyCopy.get())) {
             failed_ = true;
             greyCopy.reset();
             return;
