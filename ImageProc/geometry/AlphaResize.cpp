@@ -4,8 +4,10 @@
 #include <initializer_list>
 #include <cstring>
 
+#include "geometry/AlphaOverRows.h"
 #include "geometry/Resample.h"
 #include "geometry/SamplingGrid.h"
+#include "image/KernelLevel.h"
 
 namespace kelto {
 namespace {
@@ -46,6 +48,9 @@ uint8_t* DestinationRow(const ImageRegion& destination, int32_t i) {
            static_cast<ptrdiff_t>(destination.left) * 4;
 }
 
+const KernelSet<alpha_over_rows::LayOverFn> kLayOverKernels{
+    nullptr, KELTO_SSE2_KERNEL(alpha_over_rows::LayOverSse2), nullptr};
+
 // The rectangle's rows but the last from the bilinear passes, each laid over
 // the destination by the alpha its pixels carry (the upper-left sample's),
 // with the loop's arithmetic; the last column blends its nearest sample.
@@ -53,14 +58,20 @@ struct PassesOver {
     const ImageRegion& source;
     const ImageRegion& destination;
     const ColumnTap* taps;
+    alpha_over_rows::LayOverFn layOver;  // null: the loop
 
     static void Take(void* context, int32_t i, int32_t sourceRow, const uint8_t* blended) {
         const PassesOver& over = *static_cast<const PassesOver*>(context);
         const int32_t dw = over.destination.width;
         uint8_t* out = DestinationRow(over.destination, i);
-        for (int32_t j = 0; j < dw - 1; ++j, out += 4, blended += 4) {
-            const uint32_t v[3] = {blended[0], blended[1], blended[2]};
-            LayOver(out, v, blended[3]);
+        if (over.layOver) {
+            over.layOver(out, blended, dw - 1);
+            out += 4 * (dw - 1);
+        } else {
+            for (int32_t j = 0; j < dw - 1; ++j, out += 4, blended += 4) {
+                const uint32_t v[3] = {blended[0], blended[1], blended[2]};
+                LayOver(out, v, blended[3]);
+            }
         }
         const uint8_t* last = RegionRow(over.source, sourceRow) + over.taps[dw - 1].left;
         BlendColours(out, last, last[3]);
@@ -123,7 +134,7 @@ int ResampleAlphaOver(const ImageRegion& source, const ImageRegion& destination)
 
     // Rows of another image may be made in any order; an image laid over
     // itself keeps the order of the loop below.
-    PassesOver over{source, destination, taps.get()};
+    PassesOver over{source, destination, taps.get(), kLayOverKernels.Get()};
     if (source.bits != destination.bits &&
         BlendRowsByPasses(source, destination, taps.get(), PassesOver::Take, &over)) {
         BlendLastRow(RegionRow(source, source.top + source.height - 1),
