@@ -13,6 +13,7 @@ namespace alpha_over_rows {
 using LayOverFn = void (*)(uint8_t* out, const uint8_t* blended, int32_t count);
 
 void LayOverSse2(uint8_t* out, const uint8_t* blended, int32_t count);
+void LayOverAvx2(uint8_t* out, const uint8_t* blended, int32_t count);
 
 }  // namespace alpha_over_rows
 }  // namespace kelto

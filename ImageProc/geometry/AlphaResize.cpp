@@ -49,7 +49,8 @@ uint8_t* DestinationRow(const ImageRegion& destination, int32_t i) {
 }
 
 const KernelSet<alpha_over_rows::LayOverFn> kLayOverKernels{
-    nullptr, KELTO_SSE2_KERNEL(alpha_over_rows::LayOverSse2), nullptr};
+    nullptr, KELTO_SSE2_KERNEL(alpha_over_rows::LayOverSse2),
+    KELTO_AVX2_KERNEL(alpha_over_rows::LayOverAvx2)};
 
 // The rectangle's rows but the last from the bilinear passes, each laid over
 // the destination by the alpha its pixels carry (the upper-left sample's),
