@@ -351,6 +351,21 @@ void WriteGif(const std::string& path, const GifFixture& f) {
     GifFreeMapObject(map);
 }
 
+GifFixture FramedGif() {
+    GifFixture gif;
+    gif.screenWidth = 6;
+    gif.screenHeight = 9;
+    gif.left = gif.top = 1;
+    gif.width = 4;
+    gif.height = 7;
+    gif.interlaced = true;
+    gif.colours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    gif.transparent = 3;
+    for (int y = 0; y < gif.height; ++y)
+        for (int x = 0; x < gif.width; ++x) gif.indices.push_back(static_cast<uint8_t>((x + y) % 3));
+    return gif;
+}
+
 std::vector<KeltoString> PlatformEncoders() {
     return {u"image/bmp"_k, u"image/jpeg"_k, u"image/gif"_k, u"image/tiff"_k, u"image/png"_k, u"image/webp"_k};
 }

@@ -73,3 +73,6 @@ struct GifFixture {
     int background = 0;
 };
 void WriteGif(const std::string& path, const GifFixture& gif);
+// A 6 x 9 screen with an interlaced 4 x 7 frame at (1, 1): index (x + y) mod 3
+// inside, transparent index 3 around it.
+GifFixture FramedGif();

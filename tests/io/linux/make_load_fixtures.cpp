@@ -95,21 +95,9 @@ void Jpegs() {
     WriteJpeg(At("cmyk.jpg"), w, h, 4, cmyk);
 }
 
-// A 6 x 9 screen with an interlaced 4 x 7 frame at (1, 1): index (x + y) mod 3
-// inside, transparent index 3 around it.
+// The framed GIF that the Linux load tests write, checked in for the other target.
 void Gif() {
-    GifFixture gif;
-    gif.screenWidth = 6;
-    gif.screenHeight = 9;
-    gif.left = gif.top = 1;
-    gif.width = 4;
-    gif.height = 7;
-    gif.interlaced = true;
-    gif.colours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-    gif.transparent = 3;
-    for (int y = 0; y < gif.height; ++y)
-        for (int x = 0; x < gif.width; ++x) gif.indices.push_back(static_cast<uint8_t>((x + y) % 3));
-    WriteGif(At("frame.gif"), gif);
+    WriteGif(At("frame.gif"), FramedGif());
 }
 
 void Tiffs() {

@@ -218,20 +218,8 @@ TEST_F(LoadTest, JpegGreyColourAndCmyk) {
 }
 
 TEST_F(LoadTest, GifFirstFrameOnItsScreenWithTransparentIndex) {
-    GifFixture gif;
-    gif.screenWidth = 6;
-    gif.screenHeight = 9;
-    gif.left = 1;
-    gif.top = 1;
-    gif.width = 4;
-    gif.height = 7;
-    gif.interlaced = true;
-    gif.colours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-    gif.transparent = 3;
-    for (int y = 0; y < gif.height; ++y)
-        for (int x = 0; x < gif.width; ++x) gif.indices.push_back(static_cast<uint8_t>((x + y) % 3));
     const std::string path = folder.Path("frame.gif");
-    WriteGif(path, gif);
+    WriteGif(path, FramedGif());
 
     ASSERT_EQ(1, DILoadImage(image.get(), U16(path).c_str()));
     ASSERT_EQ(8, DIGetBitCount(image.get()));
