@@ -164,21 +164,24 @@ int Rotate(DibImage& destination, const DibImage& source, int angle,
     if (!IsRotatableSource(source)) return 0;
     RotationFrame frame;
     if (!MakeRotationFrame(source.Width(), source.Height(), angle, &frame)) return 0;
-    // Re-shaping a destination that has the turned shape already changes
-    // nothing, so its buffer (and every pointer a host holds into it) is kept
-    // and each of its pixels written once nothing can fail any more.
+    // A destination that has the turned shape and rows already keeps its
+    // buffer (and every pointer a host holds into it): once nothing can fail
+    // any more it gets a fresh image's header and each of its pixels is written.
     const bool inPlace = &destination != &source && destination.HasPixels() &&
                          destination.Width() == frame.width &&
-                         destination.Height() == frame.height && destination.BitCount() == 32;
+                         destination.Height() == frame.height && destination.BitCount() == 32 &&
+                         destination.Pitch() == 4 * int64_t{frame.width};
     DibImage fresh;
     if (!inPlace && !fresh.SetContent(frame.width, frame.height, 32)) return 0;
     DibImage& rotated = inPlace ? destination : fresh;
     if (frame.width == 0) {
-        if (!inPlace) destination.Swap(fresh);
+        if (inPlace) destination.RestoreFreshHeader();
+        else destination.Swap(fresh);
         return 1;
     }
     ColumnTerms terms;
     if (!MakeColumnTerms(frame, &terms)) return 0;
+    if (inPlace) destination.RestoreFreshHeader();
     const SourceView view{source.Bits(), source.Pitch(), source.Width(), source.Height()};
     const rotate_rows::SourceRows rows{view.bits, view.pitch, view.height};
     const double* tx = terms.x.get();

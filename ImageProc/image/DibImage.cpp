@@ -32,6 +32,18 @@ bool ComputeShape(int width, int height, int bitCount, int32_t* pitch, int64_t* 
            ComputeImageBytes(*pitch, height, imageBytes);
 }
 
+// The header SetContent writes for a shape: every other field 0.
+void WriteFreshHeader(int width, int height, int bitCount, int64_t imageBytes,
+                      BITMAPINFOHEADER* h) {
+    *h = BITMAPINFOHEADER{};
+    h->biSize = 40;
+    h->biWidth = width;
+    h->biHeight = height;
+    h->biPlanes = 1;
+    h->biBitCount = static_cast<uint16_t>(bitCount);
+    h->biSizeImage = static_cast<uint32_t>(imageBytes);
+}
+
 }  // namespace
 
 DibImage::DibImage(const BITMAPINFO* info, const void* bits) {
@@ -66,13 +78,7 @@ int DibImage::SetContent(int width, int height, int bitCount) {
         static_cast<uint8_t*>(std::calloc(1, bitsBytes)));
     if (!info || !bits) return 0;
 
-    BITMAPINFOHEADER& h = info->bmiHeader;
-    h.biSize = 40;
-    h.biWidth = width;
-    h.biHeight = height;
-    h.biPlanes = 1;
-    h.biBitCount = static_cast<uint16_t>(bitCount);
-    h.biSizeImage = static_cast<uint32_t>(imageBytes);
+    WriteFreshHeader(width, height, bitCount, imageBytes, &info->bmiHeader);
 
     pitch_ = pitch;
     info_ = std::move(info);
@@ -80,6 +86,14 @@ int DibImage::SetContent(int width, int height, int bitCount) {
     infoBytes_ = infoBytes;
     bitsBytes_ = bitsBytes;
     return 1;
+}
+
+void DibImage::RestoreFreshHeader() {
+    if (!HasPixels()) return;
+    const BITMAPINFOHEADER& h = info_->bmiHeader;
+    WriteFreshHeader(h.biWidth, h.biHeight, h.biBitCount, int64_t{Pitch()} * h.biHeight,
+                     &info_->bmiHeader);
+    palette_.Reset();
 }
 
 void DibImage::Release() {

@@ -39,6 +39,9 @@ public:
     virtual ~DibImage();
 
     void Release();
+    // Gives an image with pixels the header SetContent writes for its shape,
+    // undoing a host's edits of the other fields; pixels and colours are kept.
+    void RestoreFreshHeader();
     // Exchanges every block and cached value with other: an operation that
     // builds its result in a fresh image hands it over without a copy, and the
     // original stays whole until the result is complete.

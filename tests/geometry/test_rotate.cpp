@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "TestImages.h"
@@ -180,7 +181,8 @@ TEST(Rotate, SameImageAsSourceAndDestinationTurnsThroughACopy) {
 }
 
 // A destination that has the turned shape already keeps its buffer, and every
-// one of its old pixels is overwritten: the bytes are those of a fresh one.
+// one of its old pixels is overwritten: the bytes are those of a fresh one,
+// and so is the header, whatever the host had written into its other fields.
 TEST(Rotate, DestinationOfTheTurnedShapeIsWrittenInItsOwnBuffer) {
     ImagePtr source = NewImage(37, 22, 32);
     FillRandom(source.get(), 12);
@@ -192,9 +194,17 @@ TEST(Rotate, DestinationOfTheTurnedShapeIsWrittenInItsOwnBuffer) {
             ImagePtr destination =
                 NewImage(DIGetWidth(expected.get()), DIGetHeight(expected.get()), 32);
             FillRandom(destination.get(), seed++);
+            BITMAPINFOHEADER& header = DIGetBitmapInfo(destination.get())->bmiHeader;
+            header.biXPelsPerMeter = 3780;
+            header.biClrUsed = 7;
+            header.biSizeImage = 1;
             void* bits = DIGetBits(destination.get());
             ASSERT_EQ(Rotate(destination.get(), source.get(), angle, smooth), 1);
             EXPECT_EQ(DIGetBits(destination.get()), bits);
+            EXPECT_EQ(0, std::memcmp(&DIGetBitmapInfo(destination.get())->bmiHeader,
+                                     &DIGetBitmapInfo(expected.get())->bmiHeader,
+                                     sizeof(BITMAPINFOHEADER)))
+                << angle << (smooth ? " smooth" : "");
             EXPECT_TRUE(SamePixels(destination.get(), expected.get()))
                 << angle << (smooth ? " smooth" : "");
         }
