@@ -201,9 +201,6 @@ int ApplyDropShadow(DibImage* destination, DibImage* source, const FilterRequest
         const int64_t canvasWidth = CanvasExtent(picture->Width(), params.offsetX, half);
         const int64_t canvasHeight = CanvasExtent(picture->Height(), params.offsetY, half);
         if (canvasWidth > INT32_MAX || canvasHeight > INT32_MAX) return 0;
-        if (!destination->SetContent(static_cast<int>(canvasWidth), static_cast<int>(canvasHeight),
-                                     32))
-            return 0;
         // The canvas fits, so each offset lies within the int range negated.
         const int64_t ox = params.offsetX, oy = params.offsetY;
         ShadowPlan plan;
@@ -222,7 +219,9 @@ int ApplyDropShadow(DibImage* destination, DibImage* source, const FilterRequest
                     uint32_t{params.colour[2]} << 16;
         plan.pictureX = static_cast<int>(std::max<int64_t>(-ox, 0));
         plan.pictureY = static_cast<int>(std::max<int64_t>(-oy, 0));
-        PaintShadowCanvas(*destination, plan);
+        if (!PaintShadowCanvas(*destination, static_cast<int>(canvasWidth),
+                               static_cast<int>(canvasHeight), plan))
+            return 0;
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -137,8 +137,10 @@ private:
 };
 
 template <typename Acc>
-void PaintRows(DibImage& canvas, const ShadowPlan& plan) {
+bool PaintRows(DibImage& canvas, int canvasWidth, int canvasHeight, const ShadowPlan& plan) {
+    // The rows' own memory first: running out of it leaves the canvas as it was.
     ShadowRows<Acc> shadow(plan);
+    if (!canvas.SetContent(canvasWidth, canvasHeight, 32)) return false;
     const DibImage& picture = *plan.picture;
     const int width = canvas.Width();
     for (int y = 0; y < canvas.Height(); ++y) {
@@ -157,19 +159,20 @@ void PaintRows(DibImage& canvas, const ShadowPlan& plan) {
         if (p >= 0 && p < picture.Height())
             MergeImage(canvas, picture, plan.pictureX, y, picture.Width(), 1, 0, p, 100, 100);
     }
+    return true;
 }
 
 }  // namespace
 
-void PaintShadowCanvas(DibImage& canvas, const ShadowPlan& plan) {
+bool PaintShadowCanvas(DibImage& canvas, int canvasWidth, int canvasHeight,
+                       const ShadowPlan& plan) {
     const DibImage& picture = *plan.picture;
     // The largest window sum: 255 for each picture pixel a window can hold.
     const uint64_t most = 255 * static_cast<uint64_t>(std::min<int64_t>(plan.window, picture.Width())) *
                           static_cast<uint64_t>(std::min<int64_t>(plan.window, picture.Height()));
     if (most <= std::numeric_limits<uint32_t>::max())
-        PaintRows<uint32_t>(canvas, plan);
-    else
-        PaintRows<uint64_t>(canvas, plan);
+        return PaintRows<uint32_t>(canvas, canvasWidth, canvasHeight, plan);
+    return PaintRows<uint64_t>(canvas, canvasWidth, canvasHeight, plan);
 }
 
 }  // namespace kelto

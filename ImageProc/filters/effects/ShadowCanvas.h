@@ -25,9 +25,11 @@ struct ShadowPlan {
     int pictureX, pictureY;  // where the picture is merged over, at 100 / 100
 };
 
-// Paints canvas (32-bit with pixels, large enough for the mask and the
-// picture at their places) as the fill, ApplyMaskAlpha of the mask and
-// MergeImage of the picture give it. May throw std::bad_alloc.
-void PaintShadowCanvas(DibImage& canvas, const ShadowPlan& plan);
+// Gives canvas the 32-bit shape canvasWidth x canvasHeight (large enough for
+// the mask and the picture at their places) and paints it as the fill,
+// ApplyMaskAlpha of the mask and MergeImage of the picture give it. False when
+// the shape is refused. May throw std::bad_alloc, before the canvas changes.
+bool PaintShadowCanvas(DibImage& canvas, int canvasWidth, int canvasHeight,
+                       const ShadowPlan& plan);
 
 }  // namespace kelto
