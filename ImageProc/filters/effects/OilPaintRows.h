@@ -45,6 +45,10 @@ void ChooseSmallRowSse2(const uint8_t* const* rows, int left, int count, int siz
 void ChooseSmallRowAvx2(const uint8_t* const* rows, int left, int count, int size, int readable,
                         uint8_t* chosen);
 
+// Internal to each including file: the AVX2 file includes this header too, and
+// a copy compiled for it must never stand in for the baseline one.
+namespace {
+
 inline int LowestBit(uint32_t word) { return __builtin_ctz(word); }
 inline int HighestBit(uint32_t word) { return 31 - __builtin_clz(word); }
 
@@ -108,6 +112,8 @@ inline void WalkRowsUp(const uint8_t* const* rows, int left, int size, uint8_t* 
         count = open;
     }
 }
+
+}  // namespace
 
 // Up to this many tied levels are settled row by row.
 constexpr int kRowWalkLevels = 8;
