@@ -1,7 +1,8 @@
 // Which implementation of the row kernels runs.
 //
 // A fast kernel (SSE2, AVX2, AVX-512) always has a plain loop beside it that gives the
-// same bytes. A kernel family lists its implementations in a KernelSet and
+// same bytes: the set's plain member, or, where that is null, the loop its caller
+// runs at the plain level. A kernel family lists its implementations in a KernelSet and
 // asks it for the function once per operation; the set answers with the best
 // one the build has, the processor runs and the active level allows. Tests
 // lower the level to compare a fast kernel with its plain loop.

@@ -30,7 +30,7 @@ using blur_destination::kMaxProductsIn32;
 const KernelSet<box_rows::BlurFn> kBlurKernels{nullptr, KELTO_SSE2_KERNEL(box_rows::BlurSse2),
                                                 KELTO_AVX2_KERNEL(box_rows::BlurAvx2)};
 
-// The 32-bit kernels of the whole blur need alpha sums and the window's area
+// The kernels of the whole blur (32-bit rows, 24-bit ones widened) need alpha sums and the window's area
 // below 2^24: at most this many picture pixels in a window, and a window side
 // below 4096.
 constexpr uint64_t kMaxPixelsForFastBlur = ((uint64_t{1} << 24) - 1) / 255;  // 65793

@@ -1,5 +1,5 @@
-// The box blur of 32-bit pictures by a fast kernel over whole pictures
-// (Blur.h's AlphaBoxBlurClipped). The plain loops in Blur.cpp are the
+// The box blur of 32-bit pictures, and of 24-bit ones through rows widened to
+// 32 bits, by a fast kernel over whole pictures (Blur.h's AlphaBoxBlurClipped). The plain loops in Blur.cpp are the
 // reference: the kernel gives their bytes.
 #pragma once
 
