@@ -7,6 +7,7 @@
 #include "compose/CopyRows.h"
 #include "image/KernelLevel.h"
 #include "image/StableSource.h"
+#include "image/StreamedStores.h"
 
 namespace kelto {
 namespace {
@@ -28,10 +29,6 @@ void MaskRow(uint8_t* d, const uint8_t* s, int width) {
 const KernelSet<copy_rows::CopyFn> kCopyKernels{
     copy_rows::CopyPlain, KELTO_SSE2_KERNEL(copy_rows::CopySse2),
     KELTO_AVX2_KERNEL(copy_rows::CopyAvx2), KELTO_AVX512_KERNEL(copy_rows::CopyAvx512)};
-
-// From here on a copy goes past the caches (the kernels stream from this size;
-// below it memcpy does best).
-constexpr size_t kStreamedCopyBytes = size_t{8} << 20;
 
 }  // namespace
 
@@ -61,7 +58,8 @@ int BltImage(DibImage& destination, const DibImage& source, int dstX, int dstY, 
         const uint8_t* in = src->PixelAddress(r.sourceLeft, r.sourceTop + d.height - 1);
         const size_t bytes = n * static_cast<size_t>(d.height);
         // Rows at a pitch without padding are a whole number of 4-byte words.
-        if (bytes >= kStreamedCopyBytes)
+        // Below the streaming size memcpy does best.
+        if (bytes >= kStreamedStoresFromBytes)
             kCopyKernels.Get()(out, in, bytes / 4);
         else
             std::memcpy(out, in, bytes);

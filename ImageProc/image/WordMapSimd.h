@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/StreamedStores.h"
+
 namespace kelto {
 namespace {
 
-constexpr size_t kStreamedWordsFrom = (size_t{8} << 20) / 4;
+constexpr size_t kStreamedWordsFrom = kStreamedStoresFromBytes / 4;
 
 // op maps a vector of words to the vector to write; plain(out, in, n) maps n
 // words one by one. The bytes are those of plain over all count words.
