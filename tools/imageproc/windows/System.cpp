@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 namespace imageproc {
 namespace {
@@ -27,19 +26,28 @@ std::string Utf8(const wchar_t* text) {
 
 void (*g_interrupted)(int) = nullptr;
 
-// Runs on a thread the system starts for the event. The work of ending the
-// program is done on another thread, so that this one returns at once for the
-// events that wait for it (closing the console window).
+// Runs on a thread the system starts for the event, so it may wait there: the
+// program ends in the handler, or when the running save is done. Closing the
+// console ends the process as soon as the handler returns, so for that event it
+// does not return.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-    int signal = 0;
     switch (event) {
         case CTRL_C_EVENT:
-        case CTRL_BREAK_EVENT: signal = SIGINT; break;
-        case CTRL_CLOSE_EVENT: signal = SIGTERM; break;
+        case CTRL_BREAK_EVENT: g_interrupted(SIGINT); return TRUE;
+        case CTRL_CLOSE_EVENT:
+            g_interrupted(SIGTERM);
+            Sleep(INFINITE);
+            return TRUE;
         default: return FALSE;
     }
-    std::thread(g_interrupted, signal).detach();
-    return TRUE;
+}
+
+// A console, not any character device: NUL is a character device too.
+bool IsConsole(FILE* stream) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR &&
+           GetConsoleMode(handle, &mode);
 }
 
 }  // namespace
@@ -65,11 +73,11 @@ void UseBinaryStandardStreams() {
 
 bool IsTerminal(StandardStream stream) {
     switch (stream) {
-        case StandardStream::Input: return _isatty(_fileno(stdin));
-        case StandardStream::Output: return _isatty(_fileno(stdout));
+        case StandardStream::Input: return IsConsole(stdin);
+        case StandardStream::Output: return IsConsole(stdout);
         case StandardStream::Error: break;
     }
-    return _isatty(_fileno(stderr));
+    return IsConsole(stderr);
 }
 
 int CreateNewFile(const std::string& path) {
