@@ -75,9 +75,11 @@ private:
 }  // namespace
 
 bool WriteOpaquePng(DibImage* image, const std::string& path) {
+    const int width = DIGetWidth(image), height = DIGetHeight(image);
+    // A PNG has at least one pixel (and its last row ends the compressed data).
+    if (width <= 0 || height <= 0) return false;
     std::ofstream file(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
     if (!file) return false;
-    const int width = DIGetWidth(image), height = DIGetHeight(image);
     file.write("\x89PNG\r\n\x1a\n", 8);
     std::string header;
     PutU32(header, static_cast<uint32_t>(width));
