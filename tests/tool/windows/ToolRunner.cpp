@@ -4,6 +4,8 @@
 // and error through pipes.
 #include "ToolRunner.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <string>
@@ -97,6 +99,11 @@ void ReadAll(HANDLE from, std::string* into) {
 
 ToolResult RunTool(const std::vector<std::string>& args, const RunOptions& options) {
     ToolResult result;
+    // A test that asks for these is one of the POSIX-only ones.
+    if (options.unprivileged || options.errorOnTerminal || options.interruptAfterMs > 0) {
+        ADD_FAILURE() << "no other user, terminal or console interruption for a program here";
+        return result;
+    }
     Handle inRead, inWrite, outRead, outWrite, errRead, errWrite;
     if (!MakePipe(inRead, inWrite, true) || !MakePipe(outRead, outWrite, false) ||
         !MakePipe(errRead, errWrite, false))
@@ -119,10 +126,8 @@ ToolResult RunTool(const std::vector<std::string>& args, const RunOptions& optio
     startup.hStdOutput = outWrite.value;
     startup.hStdError = errWrite.value;
     PROCESS_INFORMATION process{};
-    // Its own process group, so that a console interruption reaches the
-    // program alone.
     if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP, environment.data(),
+                        CREATE_UNICODE_ENVIRONMENT, environment.data(),
                         folder.empty() ? nullptr : folder.c_str(), &startup, &process))
         return result;
     Handle processHandle{process.hProcess}, threadHandle{process.hThread};
@@ -141,10 +146,6 @@ ToolResult RunTool(const std::vector<std::string>& args, const RunOptions& optio
             at += written;
         inWrite.Close();
     });
-    if (options.interruptAfterMs > 0) {
-        Sleep(static_cast<DWORD>(options.interruptAfterMs));
-        GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId);
-    }
     WaitForSingleObject(process.hProcess, INFINITE);
     writeIn.join();
     readOut.join();
