@@ -36,6 +36,15 @@ constexpr int64_t kMaxPoolPixels = int64_t{1} << 20;
 // goes into many calls, and kept when the inputs under tests/fuzz are
 // replayed (KELTO_FUZZ_ANY_SHAPE set).
 constexpr int64_t kMaxEmptyExtent = int64_t{1} << 16;
+// A source whose sides add up to more than this is not turned: the turned
+// picture of any angle then stays below 2^26 pixels. Turning an image of no
+// columns and 65536 rows by a few degrees gives a picture of more than a
+// gigabyte, which the library allows and the fuzzer's memory limit does not.
+constexpr int64_t kMaxTurnedSides = int64_t{1} << 13;
+
+bool TurnFits(const DibImage* source) {
+    return source == nullptr || int64_t{source->Width()} + source->Height() <= kMaxTurnedSides;
+}
 
 constexpr int kFilterIds[] = {1,   2,   3,   4,   300, 301, 302, 303, 304, 305, 306, 307, 308,
                               309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321,
@@ -344,6 +353,7 @@ private:
             case kRotateSmooth: {
                 DibImage *d = Pick(), *s = Pick();
                 const int angle = V();
+                if (!TurnFits(s)) return 1;  // not called
                 return op == kRotate ? DIRotate(d, s, angle) : DIRotateSmooth(d, s, angle);
             }
             case kTransform: {
@@ -375,6 +385,7 @@ private:
                                  : kFilterIds[in_.U8() % (sizeof kFilterIds / sizeof kFilterIds[0])];
                 for (int32_t& value : request.value) value = V();
                 const bool withRequest = in_.U8() % 16 != 15;
+                if (request.id == 501 && !TurnFits(s)) return 1;  // not called
                 if (trace_)
                     std::fprintf(stderr, "filter %d (%d %d %d %d %d %d %d) on %dx%dx%d\n", request.id,
                                  request.value[0], request.value[1], request.value[2],
