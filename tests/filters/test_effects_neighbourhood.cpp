@@ -512,10 +512,12 @@ TEST(NeighbourhoodRequests, OilPaintRadiiFarBeyondTheCatalogueAreRefusedUnchange
         int w, h, radius, expected;
     };
     // Margins: a 1 x 1 picture takes radius 2047 (4095^2 pixels) and no more;
-    // windows: 1000 x 1000 pixels of 81^2 exceed 2^32 visits.
+    // windows: 1000 x 1000 pixels of 81^2 exceed 2^32 visits, and 20 x 13
+    // pixels of 3083^2, visited one by one, exceed 2^28.
     const Case cases[] = {{1, 1, 10000, 0},  {300, 300, 3000, 0},  {1, 1, INT_MAX, 0},
                           {9, 7, 40, 1},     {1, 1, 2047, 1},      {1, 1, 2048, 0},
-                          {3, 2, 2047, 0},   {1000, 1000, 40, 0},  {60, 40, 10, 1}};
+                          {3, 2, 2047, 0},   {1000, 1000, 40, 0},  {60, 40, 10, 1},
+                          {20, 13, 1541, 0}, {2, 2, 1000, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " radius " << c.radius);
         ImagePtr source = FewColourImage(c.w, c.h, 32, 5, 92);

@@ -236,9 +236,11 @@ bool FCPixelOilPaint::WorkFits(int width, int height, int bitCount, int radiusVa
         return false;
     if (r <= kCatalogueMaxRadius) return true;
     const int64_t window = 2 * r + 1;
+    const int64_t limit =
+        window <= GreyWindowCounts::kMaxWindow ? kMaxWindowVisits : kMaxDirectVisits;
     int64_t visits = 0;
     return GrowthFits(width, height, enlargedWidth, enlargedHeight) &&
-           CheckedProduct(int64_t{width} * height, window * window, kMaxWindowVisits, &visits);
+           CheckedProduct(int64_t{width} * height, window * window, limit, &visits);
 }
 FCPixelOilPaint::~FCPixelOilPaint() = default;
 

@@ -73,6 +73,9 @@ public:
     static bool WorkFits(int width, int height, int bitCount, int radiusValue);
     static constexpr int kCatalogueMaxRadius = 10;
     static constexpr int64_t kMaxWindowVisits = int64_t{1} << 32;
+    // Windows too large for the sliding counts are visited pixel by pixel:
+    // at most this many visits in all, a fraction of a second.
+    static constexpr int64_t kMaxDirectVisits = int64_t{1} << 28;
 
     int32_t radius;
     int32_t window = 0;
